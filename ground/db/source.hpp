@@ -16,11 +16,10 @@ struct Source {
     QString password;
     /// Of the role that the SQL console logs in as on a server (Database::withhold()).
     QString consolePassword;
-    /// How a file reaches the disk: through the program's own file layer (sqliteFiles()) over the system's, unless a
-    /// test names a layer of its own to go beneath it or in its place.
+    /// How a file reaches the disk: through SQLite's own file layer, unless a test names a layer of its own to go in
+    /// its place.
     struct Files {
-        QByteArray beneath;   ///< the name by which SQLite knows that layer; empty for the system's
-        bool ownLayer = true; ///< the program's own layer stands over it
+        QByteArray beneath; ///< the name by which SQLite knows that layer; empty for SQLite's own
     } files;
     /// How long a call may wait for the server's answer before the connection is taken for lost: a server that has
     /// stopped may still have its kernel acknowledge what is sent to it, so that only the client can tell.

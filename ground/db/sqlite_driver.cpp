@@ -1,6 +1,5 @@
 #include "ground/db/driver.hpp"
 #include "ground/db/sqlite_checkpointer.hpp"
-#include "ground/db/sqlite_files.hpp"
 #include "ground/db/sqlite_functions.hpp"
 #include "ground/db/sqlite_withholding.hpp"
 #include "ground/db/sqlite_writers_turns.hpp"
@@ -373,9 +372,10 @@ public:
         if (create != 0)
             createPrivately(path);
         sqlite3* connection = nullptr;
-        // Through the file layer that reads the database's file through one map.
+        // Through SQLite's own file layer, or a test's in its place.
         const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
-                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create, layerOf(files));
+                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create,
+                                            filesBeneath_.isEmpty() ? nullptr : filesBeneath_.constData());
         connection_.reset(connection);
         if (outcome != SQLITE_OK)
             fail(connection);
@@ -387,8 +387,7 @@ public:
         addSqliteFunctions(connection);
         // A page the cache lacks is read from a map of the file, not copied in by a read(), a copy that would be a
         // large part of an insert of many rows. Writes, the log and its syncs are SQLite's own; past the first GiB of
-        // the file, and for pages still in the log, a page is read with a read(). The file layer makes the map once,
-        // as long as this, ahead of the file's end.
+        // the file, for its last page and for pages still in the log, a page is read with a read().
         run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = " + QString::number(mapLimit));
         checkpointer_.watch(connection);
         // Every commit must wake whoever waits for the file, a till's as much as the daemon's.
@@ -489,16 +488,6 @@ public:
     QString holderOf(const QString& /*table*/) override { return turns_.writer(); }
 
 private:
-    /// The name of the layer that SQLite opens the file through; an unknown name fails the opening.
-    const char* layerOf(const Source::Files& files) const {
-        if (filesBeneath_.isEmpty())
-            return files.ownLayer ? sqliteFiles() : nullptr;
-        if (!files.ownLayer)
-            return filesBeneath_.constData();
-        const char* layer = sqliteFilesOver(filesBeneath_.constData());
-        return layer != nullptr ? layer : "";
-    }
-
     /// How long a writer that waits sleeps at most before it looks again, however the holder ends.
     static constexpr std::chrono::milliseconds lookAgainAtLeast{1};
     /// A writer that has waited this long takes the next turn: the daemon, beside tills that sell flat out, gets the
@@ -600,7 +589,7 @@ private:
         return fcntl(lockFile_.handle(), F_OFD_SETLK, &request) == 0;
     }
 
-    QByteArray filesBeneath_; ///< the name of a test's file layer, or empty
+    QByteArray filesBeneath_; ///< the name by which SQLite knows a test's file layer, or empty for its own
     Connection connection_{nullptr, sqlite3_close_v2};
     std::unique_ptr<Withholding> withholding_;    ///< what this connection may not read, if anything; before it closes
     Checkpointer checkpointer_;                   ///< stops before the connection closes

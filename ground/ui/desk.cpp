@@ -157,7 +157,7 @@ void Desk::showStatus(const QString& text) {
     if (stack_.empty())
         window_->setStatus(text);
     else
-        stack_.back()->screen().status(text);
+        stack_.back()->screen().workSays_ = text;
     paintNow();
 }
 

@@ -74,7 +74,9 @@ public:
 
     /// A code scanned while the box is up does not dismiss it unread: it waits for the screen behind.
     Answer show(const Message& message) override;
-    /// On the status line of the screen in front. It is painted at once, however busy the program is.
+    /// On the status line of the screen in front, over the screen's own word, which shows again once the text is
+    /// blank: work that runs while another sale's screen is in front, such as a copy printed late, leaves it as it
+    /// was. It is painted at once, however busy the program is.
     void showStatus(const QString& text) override;
     void notify(const QString& text) override;
     /// Shows a text on the message strip unless one of the same or a higher priority is there. With 0 seconds it

@@ -115,6 +115,7 @@ void Screen::showPage(const QString& caption) {
 
 void Screen::status(const QString& text) {
     status_ = text;
+    workSays_.clear(); // the newer word
 }
 
 QString Screen::amount(Decimal number, int decimals) const {

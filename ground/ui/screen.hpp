@@ -111,8 +111,12 @@ public:
     /// The page brought to the front so, while the focus has not moved since; empty otherwise.
     QString shownPage() const { return chain_.arrivals() == pageArrivals_ ? page_ : QString(); }
 
+    /// The screen's own word on its status line, such as the sale that it takes the payment of. It takes the place of
+    /// what work said there before.
     void status(const QString& text);
-    const QString& status() const { return status_; }
+    /// What the status line shows: the word of the work that runs while the screen is in front (`Desk::showStatus`),
+    /// laid over the screen's own until that work takes it away, or else the screen's own.
+    const QString& status() const { return workSays_.isEmpty() ? status_ : workSays_; }
     const QString& title() const { return title_; }
     QString heading() const { return heading_(); }
     Shape shape() const { return shape_; }
@@ -121,6 +125,7 @@ public:
     QString amount(Decimal number, int decimals = 2) const;
 
 private:
+    friend class Desk;
     friend class Showing;
     friend class Frame;
 
@@ -151,6 +156,7 @@ private:
     std::function<bool(const Keystroke&)> onKey_;
     Control* firstFocus_ = nullptr;
     QString status_;
+    QString workSays_; ///< on the status line over `status_`, by `Desk::showStatus`
     std::optional<bool> outcome_;
     bool fullBanner_ = false;
     bool running_ = false;

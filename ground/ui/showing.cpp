@@ -127,8 +127,8 @@ void Showing::settle() {
         const bool complains = index == 0 && list.complainsWhenEmpty();
         if (complains && loaded && list.empty())
             screen_.status(noRows);
-        else if (complains && !list.empty() && screen_.status() == noRows)
-            screen_.status({});
+        else if (complains && !list.empty() && screen_.status_ == noRows)
+            screen_.status_.clear();
         if (list.takeLimitWarning())
             desk_.warn("Número de lineas excedió el límite de" + QString::number(listRowLimit), screen_.title());
     }

@@ -37,7 +37,15 @@ void RecordingPrinter::printLater(const report::Document& document, const Failed
         failed(*refused);
         return;
     }
-    watch.unknown(doubt.said, doubt.printsNow);
+    if (doubt.toldLater)
+        toldLater_ = [unknown = watch.unknown, doubt] { unknown(doubt.said, doubt.printsNow); };
+    else
+        watch.unknown(doubt.said, doubt.printsNow);
+}
+
+void RecordingPrinter::tellsOfWhatWasInDoubt() {
+    if (const std::function<void()> tell = std::exchange(toldLater_, {}))
+        tell();
 }
 
 std::optional<QString> RecordingPrinter::print(const report::Document& document, const QString& printerName) {

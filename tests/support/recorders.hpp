@@ -57,11 +57,17 @@ public:
     struct InDoubt {
         QString said;
         bool printsNow = true;
+        /// The printer tells of it only when `tellsOfWhatWasInDoubt` is called, as one whose server answers late,
+        /// while the till has gone on to other work.
+        bool toldLater = false;
     };
     std::optional<InDoubt> inDoubt;
+    /// Tells now of the document in doubt whose telling was left for later.
+    void tellsOfWhatWasInDoubt();
 
 private:
     const db::Database& database_;
+    std::function<void()> toldLater_;
 };
 
 /// A printer that takes what is handed to it to print later and never prints it, as one of a till killed before it

@@ -15,7 +15,8 @@ constexpr std::chrono::minutes longestBacklog{3};
 } // namespace
 
 PrintServer::PrintServer(const QDir& folder, const QString& printsInto)
-    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.printsInto = printsInto}) {
+    // Keeping every job, as the day has always run: the printer's own tests meet a server at its default of 500.
+    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.keptJobs = 0, .printsInto = printsInto}) {
     if (queue_.unavailable())
         throw std::runtime_error("no print queue: " + queue_.unavailable()->toStdString());
     relay_.emplace(relaySocket_, queue_.socket());

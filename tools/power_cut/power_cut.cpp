@@ -1,6 +1,6 @@
 #include "tools/power_cut/power_cut.hpp"
 
-#include "ground/db/sqlite_layer.hpp"
+#include "tools/power_cut/stacked_layer.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -120,6 +121,7 @@ struct State {
     Stop stop = Stop::Cut;
     bool cut = false;
     bool records = true;
+    std::atomic<std::int64_t> pagesMapped = 0;
 
     [[nodiscard]] bool watches(const char* path) const {
         return path != nullptr && !folder.empty() && std::string_view(path).substr(0, folder.size()) == folder;
@@ -243,6 +245,16 @@ int sync(sqlite3_file* file, int flags) {
     return outcome;
 }
 
+/// Passed on, counting the pages that the layer beneath hands out from its map, so that a test can tell that it read
+/// through one.
+int fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
+    File& own = fileOf(file);
+    const int outcome = own.real->pMethods->xFetch(own.real, offset, amount, page);
+    if (own.watched && outcome == SQLITE_OK && *page != nullptr)
+        ++state().pagesMapped;
+    return outcome;
+}
+
 int close(sqlite3_file* file) {
     File& own = fileOf(file);
     if (own.journal >= 0)
@@ -255,11 +267,12 @@ sqlite3_file* realFile(sqlite3_file* file) {
 }
 
 constexpr sqlite3_io_methods methods = [] {
-    sqlite3_io_methods recorded = db::methodsPassedOn<realFile>();
+    sqlite3_io_methods recorded = methodsPassedOn<realFile>();
     recorded.xClose = close;
     recorded.xWrite = write;
     recorded.xTruncate = truncate;
     recorded.xSync = sync;
+    recorded.xFetch = fetch;
     return recorded;
 }();
 
@@ -321,7 +334,7 @@ void install(const QString& folder, bool asDefault, bool records) {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, journalAlwaysInMemory);
     layer.beneath = sqlite3_vfs_find(nullptr);
-    layer.layer = db::layerOver(layer.beneath, layerName, ownSize, open, remove);
+    layer.layer = layerOver(layer.beneath, layerName, ownSize, open, remove);
     sqlite3_vfs_register(&layer.layer, asDefault ? 1 : 0);
 }
 
@@ -361,6 +374,10 @@ std::int64_t syncs() {
 
 bool hasCut() {
     return hasCutNow();
+}
+
+std::int64_t pagesMapped() {
+    return state().pagesMapped;
 }
 
 bool diskRefusesWrites() {

@@ -15,7 +15,7 @@ namespace power_cut {
 inline constexpr const char* layerName = "power-cut";
 
 /// Registers the layer with SQLite, once, by layerName; as the default with `asDefault`, so that every connection
-/// opened after it, the program's own file layer included, writes through it. Watches the files below `folder`.
+/// opened after it writes through it. Watches the files below `folder`.
 /// Comes before the process's first connection. Without `records` it keeps no journals, and serves only to fill the
 /// disk (makeTheDisk), which then costs the writes nothing: no power can be cut.
 void install(const QString& folder, bool asDefault, bool records = true);
@@ -34,6 +34,10 @@ void stopAtWrite(std::int64_t count, Stop how);
 /// Syncs of watched files in this process since install() or the last restore, the one that cut included.
 [[nodiscard]] std::int64_t syncs();
 [[nodiscard]] bool hasCut();
+
+/// Pages of watched files that SQLite was handed from its map of the file, rather than read into its cache, in this
+/// process since install(): the map that a connection reads through when its `mmap_size` allows one.
+[[nodiscard]] std::int64_t pagesMapped();
 
 /// How the disk below the watched folder takes the writes of the files there, in every process that writes through the
 /// layer, from now until it is told otherwise: as a sound disk; as one that is full, which answers each write with

@@ -223,7 +223,13 @@ std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::listed(const char* queue,
         ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
         ippAddInteger(asking, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-index", static_cast<int>(page) + 1);
-        static constexpr std::array wanted{"job-id", "job-name", "job-state"};
+        // Asked as the programs' own library asks. A job that finished a moment ago is let go from the server's memory,
+        // and a question of no more than what it keeps of such a job (its number and state) is answered from there,
+        // without its name; one attribute more, its priority, has it read the job back from its spool.
+        static constexpr std::array wanted{
+            "document-format",           "job-id",           "job-k-octets",      "job-name",
+            "job-originating-user-name", "job-printer-uri",  "job-priority",      "job-state",
+            "time-at-completed",         "time-at-creation", "time-at-processing"};
         ippAddStrings(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", wanted.size(), nullptr,
                       wanted.data());
         const std::unique_ptr<ipp_t, decltype(&ippDelete)> answer(cupsDoRequest(Asking(socket()), asking, "/"),
@@ -253,6 +259,25 @@ std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::listed(const char* queue,
     }
     std::ranges::sort(jobs, {}, &Job::number);
     return jobs;
+}
+
+bool PrivatePrintQueue::keepsOnlyNumbersOfFinishedJobs(const char* queue) const {
+    ipp_t* asking = requestTo(IPP_OP_GET_JOBS, queue);
+    ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+    static constexpr std::array wanted{"job-id", "job-name", "job-state"};
+    ippAddStrings(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", wanted.size(), nullptr,
+                  wanted.data());
+    const std::unique_ptr<ipp_t, decltype(&ippDelete)> answer(cupsDoRequest(Asking(socket()), asking, "/"), &ippDelete);
+    int numbers = 0;
+    int names = 0;
+    for (ipp_attribute_t* each = answer ? ippFirstAttribute(answer.get()) : nullptr; each;
+         each = ippNextAttribute(answer.get())) {
+        const std::string_view name = ippGetName(each) ? ippGetName(each) : "";
+        numbers += name == "job-id" ? 1 : 0;
+        names += name == "job-name" ? 1 : 0;
+    }
+    return numbers > 0 && names == 0;
 }
 
 void PrivatePrintQueue::cancel(int number) const {

@@ -59,6 +59,9 @@ public:
     void cancel(int number) const;
     /// A job of another program's, which comes out on that printer.
     void printsOn(const char* queue) const;
+    /// Whether the server keeps in memory no more than the numbers and states of the printer's finished jobs, as it
+    /// does a moment after each finishes: a question of no more than those and their names lists them nameless.
+    [[nodiscard]] bool keepsOnlyNumbersOfFinishedJobs(const char* queue = "caja") const;
     /// So many jobs of another program's on `caja`, each cancelled as soon as it is taken: a history of finished jobs,
     /// made in a few seconds for thousands.
     void hasFinished(int count) const;

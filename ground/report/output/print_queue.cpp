@@ -241,7 +241,11 @@ std::optional<std::vector<ListedJob>> askForJobs(const Exchange& exchange, const
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
     for (const auto& [bound, value] : bounds)
         ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, bound, value);
-    static const char* const wanted[] = {"job-id", "job-name", "job-state", "time-at-creation", "time-at-completed"};
+    // Asked as the print library asks: a moment after a job finishes, the server keeps in memory only its number and
+    // state, and answers a question of no more than those and its name and times without its name. Its priority has
+    // the server read the job back from its spool.
+    static const char* const wanted[] = {"job-id",    "job-name",         "job-priority",
+                                         "job-state", "time-at-creation", "time-at-completed"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(wanted), nullptr,
                   wanted);
     const Response response(cupsDoRequest(server, request, "/"), &ippDelete);

@@ -287,9 +287,9 @@ bool isSignedAsStored(const VoucherToPrint& voucher, const QString& storedDigest
 }
 
 /// Whether the confirmed ticket is the one that `remembered` confirmed: stamped as that one stamped it, when it went
-/// unanswered; else holding a signature that it stored, which a confirmation made later would have made anew. Empty
-/// when it stored none: nothing then tells that confirmation from a later one, nor a file that the till wrote from
-/// one that somebody else did.
+/// unanswered; else holding a signature that it stored, which a confirmation made later would have made anew; or one of
+/// which only papers are left, its vouchers printed. Empty when it stored none: nothing then tells that confirmation
+/// from a later one, nor a file that the till wrote from one that somebody else did.
 std::optional<bool> keptBy(Context& context, const db::Row& header, const RememberedConfirmation& remembered) {
     if (remembered.wentUnanswered()) {
         // A stamp is stored to the second.
@@ -305,7 +305,11 @@ std::optional<bool> keptBy(Context& context, const db::Row& header, const Rememb
                                                              voucher.document.number)[KVENTA.KvenDigest]))
             return true;
     }
-    return signedAny ? std::optional(false) : std::nullopt;
+    if (signedAny)
+        return false;
+    // Its vouchers were printed and forgotten, and only papers are left, which no signature vouches for.
+    return remembered.vouchers.empty() && !remembered.papers.empty() && remembered.whole ? std::optional(true)
+                                                                                         : std::nullopt;
 }
 
 Fate fateOf(Context& context, const RememberedConfirmation& remembered) {
@@ -548,7 +552,7 @@ struct Reprint {
     std::vector<DocumentKey> copies;  ///< of them, those printed as copies
     std::vector<DocumentKey> foreign; ///< named by the file, and no confirmed document of its ticket: never printed
     /// The file holds, as the database stores it, the digest of a CFE that the confirmation signed, which only the
-    /// till that signed it knew: it wrote the file.
+    /// till that signed it knew: it wrote the file. Or it names no voucher, all printed, and only papers are left.
     bool proved = false;
 };
 
@@ -584,7 +588,7 @@ Reprint toPrintAgain(Till& till, const StateFile& file, const RememberedConfirma
         if (report::printedAgainAs(handedOver) == report::PrintedAs::Copy)
             reprint.copies.push_back(voucher.document);
     }
-    reprint.proved = reprint.proved && fate == Fate::Kept;
+    reprint.proved = (reprint.proved || (remembered.vouchers.empty() && !provesNothing)) && fate == Fate::Kept;
     if (remembered.whole)
         return reprint;
     for (const auto& [key, digest] : documents) {

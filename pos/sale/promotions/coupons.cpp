@@ -13,6 +13,7 @@
 #include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
+#include "schema/promotions.hpp"
 #include "schema/sales.hpp"
 #include "shop/company/identity.hpp"
 
@@ -128,13 +129,22 @@ void printJob(Till& till, const RememberedCoupons& job, report::PrintedAs printe
          .again = [job](Till& till) { printJob(till, job, report::PrintedAs::Copy, [] { return false; }); }});
 }
 
-/// Whether the win of that job stands: its ticket stored by this till and not voided, and what it won stored. An
-/// accrual stores its rows whether it wins or not.
+/// Whether the win of that job stands: its ticket stored by this till and not voided, and what it won stored, with its
+/// figures: a job of coupons prints, and announces to claim, no more than the ticket won. An accrual stores its rows
+/// whether it wins or not.
 bool winStands(Till& till, const RememberedCoupons& job) {
     const std::optional<db::Row> header = till.db.find(KVENTA, job.ticket.type, job.ticket.number);
     if (!header || (*header)[KVENTA.kvenstatus] == SaleStatus::Voided || (*header)[KVENTA.LogiWkSt] != till.workstation)
         return false;
-    return job.kind == PrizeKind::Accrual || awardsOf(till, job.promotion, job.ticket).exists();
+    if (job.kind == PrizeKind::Accrual)
+        return true;
+    const std::vector<db::Row> awards = awardsOf(till, job.promotion, job.ticket).all();
+    if (job.kind != PrizeKind::Coupons)
+        return !awards.empty();
+    int won = 0;
+    for (const db::Row& award : awards)
+        won += award[PRAPOS.PromLiCant];
+    return job.copies >= 1 && job.toClaim >= 0 && job.copies + job.toClaim <= won;
 }
 
 /// Tells of one ticket, of whose wins those jobs are left, and prints them.

@@ -67,7 +67,7 @@ struct Posted {
 /// run makes, in turn. The disk then keeps only what was synced before it, and the last write may be torn. After each
 /// cut the file must be whole, every sale whose confirmation the till saw must be in it, every batch of the daemon's
 /// must be there whole or not at all, and the daemon, started again, posts each sale that lost its posting once.
-class PowerCutTest : public PostingTest, public testing::WithParamInterface<bool> {
+class PowerCutTest : public PostingTest {
 protected:
     static constexpr int turns = 8;
     static constexpr int salesPerTurn = 4;
@@ -89,7 +89,7 @@ protected:
     [[nodiscard]] db::Source runSource(bool throughTheCut) const {
         db::Source source{scratch.path("run/shop.db")};
         if (throughTheCut)
-            source.files = {.beneath = power_cut::layerName, .ownLayer = GetParam()};
+            source.files.beneath = power_cut::layerName;
         return source;
     }
 
@@ -201,7 +201,7 @@ protected:
     const QString start = scratch.path("start.db");
 };
 
-TEST_P(PowerCutTest, LeavesTheFileWholeEveryConfirmedSaleInItAndEachBatchWholeOrPostedAgainOnce) {
+TEST_F(PowerCutTest, LeavesTheFileWholeEveryConfirmedSaleInItAndEachBatchWholeOrPostedAgainOnce) {
     if (testEngine() != tools::Engine::Sqlite)
         GTEST_SKIP() << "a server keeps its own log";
     keepTheStart();
@@ -210,8 +210,10 @@ TEST_P(PowerCutTest, LeavesTheFileWholeEveryConfirmedSaleInItAndEachBatchWholeOr
 
     // The whole run, uncut, counts the sync points and gives what every cut is measured against.
     startAgain();
+    const std::int64_t mappedBefore = power_cut::pagesMapped();
     const std::size_t sold = sellAndPost().size();
     const std::int64_t syncPoints = power_cut::syncs();
+    const std::int64_t pagesMapped = power_cut::pagesMapped() - mappedBefore;
     power_cut::restoreWhatWasSynced(scratch.path("run"));
     Posted whole;
     {
@@ -223,20 +225,16 @@ TEST_P(PowerCutTest, LeavesTheFileWholeEveryConfirmedSaleInItAndEachBatchWholeOr
     ASSERT_EQ(sold, std::size_t{turns * salesPerTurn + salesBetweenBatches});
     ASSERT_EQ(whole.sales, 2 * static_cast<qint64>(sold)) << "each ticket and its e-ticket";
     ASSERT_GT(syncPoints, 50);
+    ASSERT_GT(pagesMapped, 0) << "the till and the daemon never read the file through its map";
 
     const std::int64_t stride = (syncPoints + mostCuts - 1) / mostCuts;
     QStringList faults;
     std::int64_t cuts = 0;
     for (std::int64_t sync = 1; sync <= syncPoints; sync += stride, ++cuts)
         faults += judgeCut(sync, sync % 2 == 0, whole);
-    std::cout << "power cut through " << (GetParam() ? "the program's file layer" : "SQLite's own file layer") << ": "
-              << sold << " sales, " << syncPoints << " sync points, " << cuts << " cuts, " << faults.size()
-              << " faults, " << timer.elapsed() / 1000 << " s\n";
+    std::cout << "power cut: " << sold << " sales, " << syncPoints << " sync points, " << cuts << " cuts, "
+              << faults.size() << " faults, " << timer.elapsed() / 1000 << " s\n";
     EXPECT_EQ(faults, QStringList());
 }
-
-INSTANTIATE_TEST_SUITE_P(FileLayers, PowerCutTest, testing::Bool(), [](const testing::TestParamInfo<bool>& layer) {
-    return layer.param ? "ThroughTheProgramsOwnLayer" : "ThroughSqlitesOwnLayer";
-});
 
 } // namespace

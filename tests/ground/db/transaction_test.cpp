@@ -618,17 +618,6 @@ TEST_F(Transactions, WhatACommitWroteOutlivesTheProcessThatWroteIt) {
     EXPECT_EQ(afterwards.execSQL("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
 }
 
-/// The read() calls that this thread has made so far, as the kernel counts them.
-qint64 readCalls() {
-    QFile counts("/proc/thread-self/io");
-    if (!counts.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : counts.readAll().split('\n'))
-        if (line.startsWith("syscr:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 /// Copies the whole log back into the file, through `copier`.
 bool copiedBack(db::Database& copier) {
     const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
@@ -641,30 +630,6 @@ bool copiedBack(db::Database& copier) {
             return false;
         QThread::msleep(10);
     }
-}
-
-// A connection that writes alone, as the daemon does after closing, reads the pages that it added from the map of the
-// file, as it reads the rest, and not with a read() each. They reach the file when the log is copied back into it,
-// here by another connection as the background checkpointer does, and this connection then starts the log again.
-TEST_F(Transactions, PagesAddedByTheOnlyWriterAreReadFromTheMap) {
-    if (testEngine() != tools::Engine::Sqlite)
-        GTEST_SKIP() << "a server reads its own files";
-    article("A");
-    EXPECT_EQ(codes(), "A");
-    const QString leaflet(2000, u'x');
-    constexpr int articles = 3000; // some 6 MB, far more than the page cache holds
-    db.transact([&] {
-        for (int article = 0; article < articles; ++article)
-            db.insert(ARTICLE, {{ARTICLE.Code, 'B' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
-    });
-    db::Database copier(scratch.source());
-    ASSERT_TRUE(copiedBack(copier)) << "the log was never copied back";
-    article("Z");
-    db::Transaction reading(db);
-    const qint64 before = readCalls();
-    ASSERT_GE(before, 0) << "the kernel does not count this thread's reads";
-    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == leaflet).count(), articles);
-    EXPECT_LT(readCalls() - before, articles / 20);
 }
 
 // The map that a connection made stays while another rewrites the file and shrinks it, and shows what the file holds.

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -451,6 +452,21 @@ TEST_F(OnTheSystemsPrinter, AServerTellsOfEveryJobThatItKeepsHoweverManyItKeeps)
         ASSERT_GE(queue.jobs().size(), std::size_t(std::min(test.finished, 499)));
         EXPECT_THAT(workstation.account(std::vector{cameOut, neverHanded}).outcomes, ElementsAre(printed, notPrinted));
     }
+}
+
+// A moment after a job finishes, the server keeps in memory only its number and state, and reads the rest back from
+// its spool only when it is asked for more than it keeps: a job that came out is still told as printed, and one never
+// handed over as not printed.
+TEST_F(OnTheSystemsPrinter, AServerThatKeepsOnlyTheNumbersOfFinishedJobsStillTellsOfThem) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const QString cameOut = handsOver();
+    const QString neverHanded = handsOver("no se puede anotar");
+    queue.waitUntilFinished();
+    for (const QDeadlineTimer patience(30'000); !queue.keepsOnlyNumbersOfFinishedJobs(); QThread::msleep(20))
+        ASSERT_FALSE(patience.hasExpired()) << "the server kept every job whole";
+    EXPECT_THAT(workstation.account(std::vector{cameOut, neverHanded}).outcomes, ElementsAre(printed, notPrinted));
 }
 
 // The print server was wiped and started again, or replaced, after the job was noted: it numbers its jobs from 1

@@ -485,14 +485,19 @@ TEST_F(DeskTest, WaitingForAKeyEndsWithTheKeyOrTheTime) {
 
 // A person who bears waits lets a program that stands by for something outside it, as a till for a slow server, wait
 // by the world's time: the step returns once it wants keys again, and a wait that outlasts the end that the program set
-// it stops the script, saying for how long it stood by.
+// it stops the script, saying for how long it stood by. A program that a busy machine keeps from looking at its wait
+// for seconds, and that gives the wait up at its next look, has kept to its end.
 TEST_F(DeskTest, APersonWhoBearsWaitsLetsAStandByGoOnByTheWorldsTimeAndNoLongerThanItsEnd) {
     struct Case {
         const char* what;
         std::chrono::milliseconds answersAfter;
         std::chrono::milliseconds end;
+        bool givesUpAtItsEnd = false;
+        std::chrono::milliseconds lookedAgainAfter{};
     };
-    const std::vector<Case> cases{{"answered in time", 300ms, 5s}, {"past its end", 3500ms, 100ms}};
+    const std::vector<Case> cases{{"answered in time", 300ms, 5s},
+                                  {"past its end", 3500ms, 100ms},
+                                  {"looked at late, and given up at its end", 4s, 100ms, true, 3500ms}};
     person.bearsWaits();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -501,11 +506,20 @@ TEST_F(DeskTest, APersonWhoBearsWaitsLetsAStandByGoOnByTheWorldsTimeAndNoLongerT
         ui::Screen next = panel("Listo");
         const Clock::Duration began = clock.elapsed();
         const auto program = [&] {
-            while (answer.wait_for(10ms) != std::future_status::ready)
+            for (int look = 0; answer.wait_for(10ms) != std::future_status::ready; ++look) {
+                if (test.givesUpAtItsEnd && clock.elapsed() >= began + test.end)
+                    break;
+                if (look == 1)
+                    std::this_thread::sleep_for(test.lookedAgainAfter);
                 desk.standBy(began + test.end);
+            }
             next.run();
         };
-        if (test.answersAfter < test.end) {
+        if (test.givesUpAtItsEnd) {
+            person.starts(program).sees("Listo");
+            EXPECT_GE(clock.elapsed() - began, test.lookedAgainAfter) << "it saw the time that passed meanwhile";
+            person.press(Esc).isDone();
+        } else if (test.answersAfter < test.end) {
             person.starts(program).sees("Listo");
             // From its first look at the world's clock to its last.
             EXPECT_GT(clock.elapsed() - began, test.answersAfter / 2);

@@ -110,6 +110,26 @@ TEST_F(SaleStory, ForCashWithChange) {
                                              HasText("ARROZ 1KG 49,94"), HasText("Total $ 172,00"))));
 }
 
+// A print server that answers late leaves the till in doubt of a voucher while the next customer pays: the copy that it
+// prints then, and the box that tells of it, leave the status line naming the sale that is being paid.
+TEST_F(SaleStory, AVoucherToldOfLateLeavesTheNextSaleNamedOnItsPaymentScreen) {
+    printer.inDoubt = RecordingPrinter::InDoubt{.said = "la impresora caja no responde", .toldLater = true};
+    ringUp({yerba}).press(F10);
+    isAskedFor("$ 122,00").enters("200");
+    givesChange("$ 78,00");
+    thanks();
+    ringUp({rice}).press(F10);
+    isAskedFor("$ 50,00");
+    const QString named = cashier.status();
+    EXPECT_EQ(named, "Venta TICKAA 2");
+
+    printer.tellsOfWhatWasInDoubt();
+    cashier.looksAgain().acknowledges("No se sabe si salió el comprobante e-Ticket Serie AA Nro. 1");
+    cashier.sees(payment);
+    EXPECT_EQ(cashier.status(), named);
+    EXPECT_THAT(printed(), ElementsAre(AllOf(HasText("COPIA"), HasText("e-Ticket Serie AA Nro. 1"))));
+}
+
 TEST_F(SaleStory, EveryStripShowsTheKeysThatWorkThereAndNoOther) {
     const auto expectTrueStrip = [&](const QString& screen) {
         EXPECT_THAT(cashier.stripFaults(), IsEmpty()) << screen.toStdString();

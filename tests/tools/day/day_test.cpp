@@ -180,6 +180,9 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
          "peso documents are not what it was paid"},
         {"UPDATE KVENTA SET kvenstatus = -2" + ofTicket, ticket, "yet holds a payment"},
         {"UPDATE takings SET amount = amount + 0.01 WHERE name = '" + ticket + '\'', ticket, "what the cashier took"},
+        // As a cashier counts a sale whose payment screen did not name it.
+        {"UPDATE takings SET name = '' WHERE name = '" + ticket + '\'', "a sale at the payment screen",
+         "named no ticket that the tills stored"},
         {"UPDATE OPFI SET OpFiImport = OpFiImport + 0.01", ticket, "instruments are not its payments"},
         {"UPDATE LINAST SET Imp_mn = Imp_mn + 0.01" + ofEntry + " AND Debe_haber = 'D'", entry, "does not balance"},
         {"UPDATE LINAST SET Dol_ajusta = Dol_ajusta + 0.01" + ofEntry + " AND Debe_haber = 'D'", entry,

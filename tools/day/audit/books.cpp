@@ -172,8 +172,14 @@ constexpr Check payments[] = {
             SELECT ticket.name, paper, currency, amount FROM ticket JOIN payment USING (kventip, kvennro)
             WHERE kvenstatus >= 0 AND ticket.name IN (SELECT name FROM takings)
             UNION ALL
-            SELECT name, paper, currency, -amount FROM takings) AS sides
+            SELECT name, paper, currency, -amount FROM takings WHERE name IN (SELECT name FROM ticket)) AS sides
         GROUP BY name, paper, currency HAVING ABS(SUM(amount)) > 0.005)"},
+    // The cashier names a sale as its payment screen does: one that it did not name cannot be held to its payments.
+    {"the cashier took money for it, and the payment screen named no ticket that the tills stored (as named, paper, "
+     "currency, amount)",
+     R"(
+        SELECT 'a sale at the payment screen', '"' || takings.name || '"', paper, currency, amount
+        FROM takings LEFT JOIN ticket ON ticket.name = takings.name WHERE ticket.name IS NULL)"},
     // The comment of a collection or a refund begins with its ticket.
     {"its instruments are not its payments (paper, currency, difference)", R"(
         SELECT name, paper, currency, SUM(amount) FROM (

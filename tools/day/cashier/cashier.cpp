@@ -29,6 +29,9 @@ Cashier::Cashier(Counter& counter, int till, bool onAQueue, std::function<void()
     person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La venta quedó cobrada");
     // The same of a close report, told over the login that follows the close.
     person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La sesión quedó cerrada");
+    // The same of any other paper, such as a sale's coupons, told wherever the till is when its printer gets to it.
+    person_.alwaysAcknowledges(
+        "en la carpeta en que el programa anota lo que hace: se imprimirá cuando el programa se inicie de nuevo");
     // What a print queue tells at once, in the till's turn: a printer that is stopped or holds its jobs, a server that
     // does not answer, a paper that did not go out, one or more, and one that the printer can no longer tell of, whose
     // copy comes out then. He reads it, and sells on.
@@ -215,8 +218,10 @@ void Cashier::pay(const std::vector<Tender>& tenders) {
     for (const Tender& tender : tenders)
         paying.take(tender);
     paying.finish();
-    // A refund picked up again opens asking once more to give back what he already gave: he gives it once.
-    if (const QStringList counted = paying.takings(); !counted.isEmpty() && counted_.insert(paying.ticket()).second)
+    // A refund picked up again opens asking once more to give back what he already gave: he gives it once. A sale that
+    // he could not name is counted each time, and the audit tells of each.
+    if (const QStringList counted = paying.takings();
+        !counted.isEmpty() && (paying.ticket().isEmpty() || counted_.insert(paying.ticket()).second))
         takings_ += counted;
     meetLostConfirmation(tenders);
 }

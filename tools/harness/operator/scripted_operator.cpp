@@ -127,16 +127,16 @@ void ScriptedOperator::bears(StandBy& standBy) {
                                   .toStdString());
         return;
     }
-    clock_.advance(real - standBy.followed);
-    standBy.followed = real;
-    // The program looks at its wait about ten times a second, and a machine under load may keep it from looking for
-    // a moment longer.
-    constexpr Clock::Duration lateLook = std::chrono::seconds(3);
-    if (const std::optional<Clock::Duration> end = desk_.nextAlarm(); end && clock_.elapsed() > *end + lateLook)
+    // The program has just looked at its wait, by the clock as it stood, and waits on: past the end that it set it,
+    // it never gives the wait up. How long a busy machine kept it from looking again says nothing of the program,
+    // which sees the time that passed meanwhile at its next look.
+    if (const std::optional<Clock::Duration> end = desk_.nextAlarm(); end && clock_.elapsed() > *end)
         throw ScriptError(QString("The program has stood by for %1 s, past the end that it set its wait, with %2")
                               .arg(secondsOf(real))
                               .arg(whatIsInFront())
                               .toStdString());
+    clock_.advance(real - standBy.followed);
+    standBy.followed = real;
 }
 
 void ScriptedOperator::endsStandBy(std::optional<StandBy>& standBy) {

@@ -55,8 +55,10 @@ public:
                                   changeDisplay().stretch().when(std::not_fn(collecting_))});
         declareCommands();
         proposeMissing();
+        // Once the screen is painted, as the cashier reads it: the work tells of its progress over the sale's name on
+        // the status line.
         if (meanwhile)
-            panel_.onOpen([this, meanwhile] { till_.person.afterPainting([this, meanwhile] { work(meanwhile); }); });
+            panel_.onOpen([this, meanwhile] { till_.person.afterPainting(meanwhile); });
     }
 
     /// Empty when it is left with something still to pay.
@@ -70,12 +72,6 @@ public:
 
 private:
     QString statusText() const { return "Venta " + documentName(payment_.ticket()); }
-
-    /// Once the screen is painted, as the cashier reads it: the work may tell of its progress on the status line.
-    void work(const std::function<void()>& meanwhile) {
-        meanwhile();
-        panel_.status(statusText());
-    }
 
     ui::Words current(std::function<Decimal()> amount) {
         return [this, amount = std::move(amount)] { return money_(amount(), payment_.currency()); };

@@ -178,6 +178,26 @@ TEST_F(Acknowledgment, ATillStoppedAfterTheConfirmationPrintsTheAcknowledgmentAt
     }
 }
 
+// The till stops once its voucher came out and was forgotten, before either copy to sign: the note holds only the
+// papers, and both come out at the next start as originals, as neither was handed over.
+TEST_F(Acknowledgment, AConfirmationWhoseVoucherCameOutPrintsItsAcknowledgmentAtTheNextStart) {
+    const DocumentKey ticket = sale().finances(100, 1, 100, 6).pending();
+    KilledBeforeItPrinted killed(false, 1);
+    stopsBeforeItPrints(killed, staff::cashier, TillMode::Cashier, [&](Till& stopping) {
+        ASSERT_TRUE(confirmTicket(stopping, ticket, Printing::VouchersAndAcknowledgment));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(killed.documents.size(), 1U);
+    ASSERT_THAT(recallConfirmations(confirmationsFile(till)), SizeIs(1));
+    ASSERT_THAT(recallConfirmations(confirmationsFile(till))[0].vouchers, IsEmpty());
+    tellRememberedConfirmations(till);
+    EXPECT_EQ(copiesPrinted(), 2);
+    EXPECT_EQ(printer.documents.size(), 2U) << "the voucher came out before";
+    for (const report::Document& document : printer.documents)
+        EXPECT_FALSE(document.text().startsWith("COPIA")) << document.title.toStdString();
+    EXPECT_THAT(recallConfirmations(confirmationsFile(till)), IsEmpty());
+}
+
 // The earlier version noted a confirmation's vouchers and none of its papers: a till of that version stopped after a
 // financed sale's confirmation leaves a note without them, and the new one prints the two copies to sign that the sale
 // calls for after its vouchers, as originals, as that version printed them only after the vouchers still noted.

@@ -1,11 +1,14 @@
 #include "pos/sale/promotions/coupons.hpp"
 
 #include "pos/sale/promotions/prize_promotions.hpp"
+#include "pos/sale/promotions/remembered_coupons.hpp"
 #include "pos/till/state_files.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 #include <QRegularExpression>
+
+#include <tuple>
 
 namespace pos {
 namespace {
@@ -100,6 +103,32 @@ TEST_F(Coupons, ThoseOfAWinThatWasNotStoredAreForgotten) {
     EXPECT_THAT(person.shown, testing::IsEmpty());
     EXPECT_THAT(printer.documents, testing::IsEmpty());
     EXPECT_THAT(coupons.lines(), testing::IsEmpty());
+}
+
+// Whoever else may write in the till's folder writes coupons of a win that the ticket holds, more than it won: what
+// the file says is held against what the database stored of the win, and only a job within it is printed.
+TEST_F(Coupons, AJobOfMoreCouponsThanTheTicketWonIsNotPrinted) {
+    shop.prizePromotion(1, PrizeKind::Coupons);
+    shop.put(PRAPOS, {{PRAPOS.PromNro, 1},
+                      {PRAPOS.PromLin, 0},
+                      {PRAPOS.PromDTip, ticket.type},
+                      {PRAPOS.PromDNro, ticket.number},
+                      {PRAPOS.PromLiCant, 3}});
+    const StateFile coupons(till, Remembered::Coupons);
+    for (const auto& [copies, toClaim, printed] :
+         {std::tuple{1000, 0, 0}, std::tuple{1, 500, 0}, std::tuple{3, 0, 1}}) {
+        SCOPED_TRACE(copies + toClaim);
+        printer.documents.clear();
+        ASSERT_TRUE(rememberCoupons(couponsFile(till), {{.ticket = ticket,
+                                                         .promotion = 1,
+                                                         .kind = PrizeKind::Coupons,
+                                                         .drawCode = "MAYO",
+                                                         .copies = copies,
+                                                         .toClaim = toClaim}}));
+        tellRememberedCoupons(till);
+        EXPECT_EQ(printer.documents.size(), printed);
+        EXPECT_THAT(coupons.lines(), testing::IsEmpty());
+    }
 }
 
 } // namespace

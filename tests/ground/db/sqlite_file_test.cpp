@@ -1,33 +1,39 @@
-#include "ground/db/sqlite_files.hpp"
+#include "ground/db/database.hpp"
+#include "ground/db/error.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/database_test.hpp"
 #include "tools/power_cut/power_cut.hpp"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
 #include <csignal>
+#include <fstream>
 #include <set>
 
-// What the program's file layer promises SQLite: a commit that has returned is on the disk exactly as it would be
-// through the system's own layer, whatever stops after it. A till and the daemon write the same file, the till each
-// commit synced, the daemon its batches unsynced; their work here meets every kind of write that SQLite makes to the
-// log: a spilled page written again, a frame's header written again, a transaction taken back after its spill, the
+// What the shop's SQLite file holds whatever stops the program: a commit that has returned is on the disk. A till and
+// the daemon write the same file, the till each commit synced, the daemon its batches unsynced, and read it through
+// SQLite's map of it, as the program's connections do; their work here meets every kind of write that SQLite makes to
+// the log: a spilled page written again, a frame's header written again, a transaction taken back after its spill, the
 // checkpoints, a truncation and a restart of the log. It is stopped at each write in turn, killed or with the power
-// cut there, and then every commit that had returned must be there.
+// cut there, and then every commit that had returned must be there. And a file that is damaged is an error, as the
+// program reads it, not the end of the program.
 namespace {
 
-/// One of the two connections, opened through the program's own layer over the power cut's.
+/// One of the two connections, opened through SQLite's own layer with the power cut's beneath it, and reading the file
+/// through a map of its first GiB, as the program's connections do.
 class Connection {
 public:
     Connection(const QString& file, bool synced) {
         const QByteArray path = QFile::encodeName(file);
         if (sqlite3_open_v2(path.constData(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            db::sqliteFilesOver(power_cut::layerName)) != SQLITE_OK)
+                            power_cut::layerName) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(handle_));
+        run("PRAGMA mmap_size = 1073741824");
         run("PRAGMA page_size = 1024");
         run("PRAGMA journal_mode = WAL");
         run("PRAGMA wal_autocheckpoint = 0");
@@ -75,17 +81,23 @@ void work(const QString& file, const std::function<void(int mark, bool synced)>&
     daemon.run("SELECT count(*) FROM t");
     commits(daemon, false, rows(4000, 3));
     till.run("PRAGMA wal_checkpoint(PASSIVE)");
+    // What is copied back into the file is read from the map: a read outside a write transaction.
+    const auto reads = [](const Connection& connection) { connection.run("SELECT sum(length(v)) FROM t"); };
+    reads(daemon);
     commits(till, true, rows(5000, 1));
     commits(daemon, false, rows(6000, 60) + " UPDATE t SET v = 'z' WHERE k BETWEEN 1000 AND 1005;");
     till.run("PRAGMA wal_checkpoint(TRUNCATE)");
+    reads(daemon);
     commits(till, true, rows(7000, 1));
     commits(daemon, false, rows(8000, 2));
     till.run("PRAGMA wal_checkpoint(RESTART)");
+    reads(till);
     commits(till, true, rows(9000, 1)); // the log begins again
     commits(daemon, false, rows(10000, 60) + " UPDATE t SET v = 'w' WHERE k <= 3;");
+    reads(till);
 }
 
-/// What the file holds once every program is gone, read through SQLite's own layer.
+/// What the file holds once every program is gone, read with no layer of the test's.
 struct Found {
     QString integrity;
     std::set<int> marks;
@@ -125,40 +137,46 @@ std::set<int> lasting(const std::vector<std::pair<int, bool>>& returned, power_c
     return marks;
 }
 
-class FileLayer : public testing::Test {
+class SqliteFile : public testing::Test {
 protected:
     void SetUp() override {
         if (testEngine() != tools::Engine::Sqlite)
-            GTEST_SKIP() << "the file layer is SQLite's";
+            GTEST_SKIP() << "a server keeps its own files";
         ASSERT_TRUE(folder.isValid());
         power_cut::install(folder.path(), false);
     }
 
-    /// Runs the day in a process of its own, stopped at that write, or killed after its last when `at` is 0; says how
-    /// many writes it made.
-    std::int64_t runStopped(std::int64_t at, power_cut::Stop how, std::vector<std::pair<int, bool>>& returned) {
+    /// What a day in a process of its own did before it stopped.
+    struct Stopped {
+        std::int64_t writes = 0;
+        std::int64_t pagesMapped = 0; ///< read from the map
+    };
+
+    /// Runs the day in a process of its own, stopped at that write, or killed after its last when `at` is 0.
+    Stopped runStopped(std::int64_t at, power_cut::Stop how, std::vector<std::pair<int, bool>>& returned) {
         ChildProcess day([&](const Channel& test) {
             power_cut::stopAtWrite(at, how);
+            const std::int64_t mappedBefore = power_cut::pagesMapped();
             try {
                 work(file(), [&](int mark, bool synced) { test.send(QString("%1 %2").arg(mark).arg(synced)); });
             } catch (const std::exception&) {
                 // The writes are refused from the cut on: the machine is off.
             }
-            test.send(QString("writes %1").arg(power_cut::writes()));
+            test.send(QString("writes %1 %2").arg(power_cut::writes()).arg(power_cut::pagesMapped() - mappedBefore));
             raise(SIGKILL); // whatever the layer still holds in memory goes with the process
         });
-        std::int64_t writes = 0;
+        Stopped stopped;
         for (QString line = day.receive(); !line.isEmpty(); line = day.receive()) {
             const QStringList words = line.split(' ');
             if (words[0] == "writes")
-                writes = words[1].toLongLong();
+                stopped = {words[1].toLongLong(), words[2].toLongLong()};
             else
                 returned.emplace_back(words[0].toInt(), words[1] == "1");
         }
         day.kill();
         if (how == power_cut::Stop::Cut)
             power_cut::restoreWhatWasSynced(folder.path());
-        return writes;
+        return stopped;
     }
 
     [[nodiscard]] QString file() const { return folder.filePath("shop.db"); }
@@ -171,11 +189,53 @@ protected:
     QTemporaryDir folder{QDir::temp().filePath("layer-XXXXXX")};
 };
 
-TEST_F(FileLayer, EveryCommitThatReturnedOutlivesAKillOrACutAtAnyWriteAfterIt) {
+/// A file of two pages of 4 KB, so that it ends where a page of the system's memory ends, whose last page, the table's
+/// root, is damaged: an interior page whose one cell begins three bytes before the page's end, so that its child's
+/// four-byte number goes one byte past it. Whatever that byte is, the number is past the file's two pages.
+void damageTheLastPage(const QString& file) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle, "PRAGMA page_size = 4096; CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('a')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(handle);
+    constexpr std::streamoff pageSize = 4096;
+    ASSERT_EQ(QFileInfo(file).size(), 2 * pageSize);
+    // Interior, no free block, one cell, its content and the cell at 0x0ffd, the right child page 3, then the cell's
+    // pointer.
+    constexpr unsigned char interiorRoot[] = {0x05, 0, 0, 0, 1, 0x0f, 0xfd, 0, 0, 0, 0, 3, 0x0f, 0xfd};
+    constexpr unsigned char childNumber[] = {0xff, 0xff, 0xff};
+    std::fstream bytes(QFile::encodeName(file).toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp(pageSize);
+    bytes.write(reinterpret_cast<const char*>(interiorRoot), sizeof interiorRoot);
+    bytes.seekp(2 * pageSize - static_cast<std::streamoff>(sizeof childNumber));
+    bytes.write(reinterpret_cast<const char*>(childNumber), sizeof childNumber);
+    ASSERT_TRUE(bytes.good());
+}
+
+TEST_F(SqliteFile, ADamagedLastPageIsAnErrorAsTheShopReadsIt) {
+    damageTheLastPage(file());
+    ChildProcess reader([&](const Channel& test) {
+        db::Database database(db::Source{.name = file()});
+        try {
+            database.execSQL("SELECT v FROM t");
+            test.send("read without an error");
+        } catch (const db::Error& error) {
+            test.send(error.text());
+        }
+    });
+    EXPECT_EQ(reader.receive(), "database disk image is malformed");
+    EXPECT_TRUE(reader.succeeded()) << "the reader ended by a signal";
+}
+
+TEST_F(SqliteFile, EveryCommitThatReturnedOutlivesAKillOrACutAtAnyWriteAfterIt) {
     std::vector<std::pair<int, bool>> whole;
-    const std::int64_t writes = runStopped(0, power_cut::Stop::Kill, whole);
+    const auto [writes, pagesMapped] = runStopped(0, power_cut::Stop::Kill, whole);
     ASSERT_EQ(whole.size(), 11U);
     ASSERT_GT(writes, 100);
+    ASSERT_GT(pagesMapped, 0) << "the day never read the file through its map";
     {
         SCOPED_TRACE("killed after its last write");
         const Found found = readBack(file());

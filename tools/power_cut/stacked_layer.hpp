@@ -1,8 +1,9 @@
 #pragma once
 #include <sqlite3.h>
 
-// Header-only, so that a layer preloaded into programs that know nothing of it links no more than SQLite.
-namespace db {
+// How a file layer of SQLite stands over another. Header-only, so that a layer preloaded into programs that know
+// nothing of it links no more than SQLite.
+namespace power_cut {
 
 namespace layer_detail {
 
@@ -85,4 +86,4 @@ inline sqlite3_vfs layerOver(sqlite3_vfs* beneath, const char* name, int ownFile
     };
 }
 
-} // namespace db
+} // namespace power_cut
