@@ -14,6 +14,7 @@ $1 == "F" { folders[$2] = 1; next }
 $1 == "C" { copyOf[$2] = $3; next }
 # Sets `where` to "tree", "made" or "system" and `path` to the path below the tree or the build folder.
 function place(read) {
+    read = canonical(read)
     path = read
     if (index(read, up) == 1 && up != "") { where = "tree"; path = substr(read, length(up) + 1) }
     else if (index(read, build "/") == 1) { where = "made"; path = substr(read, length(build) + 2) }
@@ -23,6 +24,9 @@ function place(read) {
     # CMake's own files, such as a precompiled header, are no folder's.
     if (where == "made" && path ~ /(^|\/)CMakeFiles\//) where = "system"
 }
+# With `listMade` set, lists only the files made in the build folder that DEPS names, a path a line below it.
+listMade && NF == 1 && $1 !~ /:$/ { place($1); if (where == "made") print path; next }
+listMade { next }
 $1 ~ /:$/ { from = ""; first = 1; next }
 NF == 1 {
     place($1)

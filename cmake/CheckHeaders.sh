@@ -15,12 +15,8 @@ read=$(mktemp -d)
 trap 'rm -rf "$read"' EXIT
 cat >"$read/deps"
 : >"$read/copies"
-awk -v up="$up" -v build="$build" 'NF == 1 && $1 !~ /:$/ {
-        path = $1
-        if (index(path, build "/") == 1) path = substr(path, length(build) + 2)
-        else if (path ~ /^\// || index(path, up) == 1) next
-        if (path !~ /(^|\/)CMakeFiles\//) print path
-    }' "$read/deps" | sort -u | while read -r made; do
+awk -v listMade=1 -v up="$up" -v root="$root" -v build="$build" -f "$checks/Folders.awk" -f "$checks/CheckHeaders.awk" \
+    "$read/deps" | sort -u | while read -r made; do
     [[ -f $made ]] || continue
     find "$root" \( -path "$build" -o -path "$root/.git" -o -path "$root/build" \) -prune -o -type f \
         -size "$(stat -c %s "$made")c" -print | while read -r written; do

@@ -14,14 +14,16 @@
 # ./dev lint runs too, and it runs before the folder's files are compiled. A folder's USES and PRIVATE_USES stand in
 # the layers of cmake/Layers.cmake, and form no loop: the configuration stops on one that does not, in every preset.
 # Every target that a folder's CMakeLists.txt makes is ranked too, however it was written (check_folder_targets): what
-# it links, what it compiles and where it includes from; in a shared build, what its library needs once linked
+# it links, what it compiles, where it includes from and the launchers that it compiles and links through; in a shared build, what its library needs once linked
 # (cmake/CheckNeeded.cmake); and as each object is compiled, every file that the compiler read for it
 # (cmake/CompileLauncher.sh).
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
-# Every file that a compiler may read as source or header, whatever its extension.
-set(source_patterns *.cpp *.cc *.cxx *.hpp *.h *.hh *.hxx *.ipp *.inc *.tpp)
+# Every file that a compiler may read as source or header, by the house's one list of extensions.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/Extensions.txt source_patterns REGEX "^[^#]")
+list(TRANSFORM source_patterns PREPEND "*.")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Extensions.txt)
 
 function(add_folders_below)
     foreach(root ${ARGN})
@@ -245,46 +247,89 @@ function(_own_and_handed_on target property)
 endfunction()
 
 # Refuses a link of TARGET, a target that FOLDER's CMakeLists.txt made, against the layers, however it was written:
-# through USES, by a hand-written target_link_libraries(), through an alias, by the library's file, or through a target
-# of the folders' that is no folder's library (an INTERFACE or OBJECT library), whose own links are walked in turn. A
-# generator expression is refused, as what it links is known only when the build is written.
+# through USES, by a hand-written target_link_libraries(), through an alias, by the library's file, by an option for the
+# linker, or through a target of the folders' that is no folder's library (an INTERFACE, OBJECT or imported library),
+# whose own links are walked in turn. A generator expression is refused, among the links and the linker's options, as
+# what it links is known only when the build is written.
 function(_rank_links folder target)
     set(walked ${target})
     set(ahead ${target})
     while(ahead)
         list(POP_FRONT ahead linking)
-        get_target_property(imported ${linking} IMPORTED)
-        _own_and_handed_on(${linking} LINK_LIBRARIES)
         set(through "")
         if(NOT linking STREQUAL target)
             set(through ", through ${linking}")
         endif()
-        foreach(item ${values})
+        _links_of(${linking})
+        foreach(item ${links})
             string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
-            if(item MATCHES "\\$<" AND imported)
-                continue()
-            elseif(item MATCHES "\\$<")
+            if(item MATCHES "\\$<")
                 message(FATAL_ERROR "${folder}/CMakeLists.txt links ${item}${through}, a generator expression: a folder "
                                     "links targets by their names, so that the layers can rank them")
             endif()
-            _target_linked(${item})
-            _folder_of_target(${used})
-            set(used_folder ${target_folder})
-            if(NOT used_folder)
-                continue()
-            endif()
-            layers_refuse(${folder} ${used_folder})
-            if(why)
-                message(FATAL_ERROR "${folder}/CMakeLists.txt links ${item}, the target of ${used_folder}${through}, "
-                                    "which ${why}")
-            endif()
-            get_property(library GLOBAL PROPERTY library_of_${used_folder})
-            if(NOT used STREQUAL library AND NOT used IN_LIST walked)
-                list(APPEND walked ${used})
-                list(APPEND ahead ${used})
-            endif()
+            _passed_to_the_linker(${item})
+            foreach(each ${passed})
+                _target_linked(${each})
+                _folder_of_target(${used})
+                set(used_folder ${target_folder})
+                if(NOT used_folder)
+                    continue()
+                endif()
+                layers_refuse(${folder} ${used_folder})
+                if(why)
+                    message(FATAL_ERROR "${folder}/CMakeLists.txt links ${each}, the target of ${used_folder}${through}, "
+                                        "which ${why}")
+                endif()
+                get_property(library GLOBAL PROPERTY library_of_${used_folder})
+                if(NOT used STREQUAL library AND NOT used IN_LIST walked)
+                    list(APPEND walked ${used})
+                    list(APPEND ahead ${used})
+                endif()
+            endforeach()
         endforeach()
     endwhile()
+endfunction()
+
+# Sets `links` to what TARGET links and hands on, and the options that it gives the linker, by target_link_options(),
+# LINK_OPTIONS or LINK_FLAGS, where a library can be named as well.
+function(_links_of target)
+    _own_and_handed_on(${target} LINK_LIBRARIES)
+    set(links ${values})
+    _own_and_handed_on(${target} LINK_OPTIONS)
+    list(APPEND links ${values})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(flags ${target} LINK_FLAGS)
+        if(flags)
+            separate_arguments(flags UNIX_COMMAND "${flags}")
+            list(APPEND links ${flags})
+        endif()
+    endif()
+    set(links ${links} PARENT_SCOPE)
+endfunction()
+
+# Sets `passed` to what a link's ITEM hands the linker: the item itself, or each library that an option for the linker
+# (-Wl,…, LINKER:…) names by -l, --library or its file.
+function(_passed_to_the_linker item)
+    set(passed ${item})
+    if(item MATCHES "^(-Wl,|-Xlinker,|LINKER:)(.*)$")
+        string(REPLACE "," ";" pieces "${CMAKE_MATCH_2}")
+        set(passed)
+        set(library_next FALSE)
+        foreach(piece ${pieces})
+            if(library_next)
+                list(APPEND passed -l${piece})
+                set(library_next FALSE)
+            elseif(piece MATCHES "^(-l|--library)$")
+                set(library_next TRUE)
+            elseif(piece MATCHES "^--library=(.+)$")
+                list(APPEND passed -l${CMAKE_MATCH_1})
+            else()
+                list(APPEND passed ${piece})
+            endif()
+        endforeach()
+    endif()
+    set(passed ${passed} PARENT_SCOPE)
 endfunction()
 
 # Sets `owner` to the folder whose files hold PATH, absolute: the nearest folder above it with a CMakeLists.txt, of the
@@ -367,6 +412,58 @@ function(_rank_include_folders folder target)
     endforeach()
 endfunction()
 
+# Refuses a launcher that TARGET, of FOLDER, runs its compiles or its links through other than the build's
+# (cmake/Toolchain.cmake): the build's rank what each compile read and each link called, and one of the folder's own
+# would run the compiler or the linker without them. A target's RULE_LAUNCH_* is its directory's, and the whole
+# build's, unless it was set.
+function(_rank_launchers folder target)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$|^EXECUTABLE$")
+        return()
+    endif()
+    _own_launchers()
+    foreach(property RULE_LAUNCH_COMPILE RULE_LAUNCH_LINK CXX_COMPILER_LAUNCHER CXX_LINKER_LAUNCHER)
+        get_property(launcher TARGET ${target} PROPERTY ${property})
+        if(NOT "${launcher}" STREQUAL "${own_${property}}")
+            _refuse_launcher("${folder}/CMakeLists.txt gives ${target} the ${property} ${launcher}")
+        endif()
+    endforeach()
+endfunction()
+
+# Refuses a launcher of every compile or link that FOLDER set for its directory, or, with no FOLDER, that a folder set
+# for the tree's root or for the whole build.
+function(_rank_folder_launchers)
+    _own_launchers()
+    foreach(property RULE_LAUNCH_COMPILE RULE_LAUNCH_LINK)
+        if(ARGN)
+            get_property(launcher DIRECTORY ${PROJECT_SOURCE_DIR}/${ARGN} PROPERTY ${property})
+            set(what "${ARGN}/CMakeLists.txt gives its directory")
+        else()
+            get_property(launcher GLOBAL PROPERTY ${property})
+            if("${launcher}" STREQUAL "${own_${property}}")
+                get_property(launcher DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY ${property})
+            endif()
+            set(what "A folder's CMakeLists.txt gives the tree's root or the whole build")
+        endif()
+        if(NOT "${launcher}" STREQUAL "${own_${property}}")
+            _refuse_launcher("${what} the ${property} ${launcher}")
+        endif()
+    endforeach()
+endfunction()
+
+# Sets `own_PROPERTY` to the build's launcher for each launcher PROPERTY, as cmake/Toolchain.cmake set them.
+macro(_own_launchers)
+    set(own_RULE_LAUNCH_COMPILE ${PROJECT_SOURCE_DIR}/cmake/CompileLauncher.sh)
+    set(own_RULE_LAUNCH_LINK "")
+    set(own_CXX_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
+    set(own_CXX_LINKER_LAUNCHER "${CMAKE_CXX_LINKER_LAUNCHER}")
+endmacro()
+
+function(_refuse_launcher what)
+    message(FATAL_ERROR "${what}: a folder compiles and links through the build's launchers (cmake/Toolchain.cmake), "
+                        "which rank what each compile read and each link called")
+endfunction()
+
 # Sets `target_folder` to the folder whose CMakeLists.txt made TARGET, or to nothing for a target of the top of the tree,
 # of a library outside it, or none at all.
 function(_folder_of_target target)
@@ -384,16 +481,20 @@ function(_folder_of_target target)
 endfunction()
 
 # Ranks, once every folder is read, every target that a folder's CMakeLists.txt made, built or imported for all to
-# see: what it links, what it compiles and where it includes from, however each was written.
+# see: what it links, what it compiles and where it includes from, however each was written, and the launchers that
+# its compiles and links run through.
 function(check_folder_targets)
+    _rank_folder_launchers()
     get_property(folders GLOBAL PROPERTY folders)
     set(made)
     foreach(folder ${folders})
+        _rank_folder_launchers(${folder})
         get_property(built DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
         get_property(imported DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY IMPORTED_TARGETS)
         foreach(target ${built} ${imported})
             if(NOT TARGET ${target})
-                continue()
+                message(FATAL_ERROR "${folder}/CMakeLists.txt imports ${target} for its own folder alone: a folder "
+                                    "imports a target GLOBAL, so that what it carries can be ranked")
             endif()
             _rank_links(${folder} ${target})
             # An imported library's files are its own, of no folder.
@@ -401,6 +502,7 @@ function(check_folder_targets)
             if(NOT imported)
                 _rank_sources(${folder} ${target})
                 _rank_include_folders(${folder} ${target})
+                _rank_launchers(${folder} ${target})
             endif()
         endforeach()
         foreach(target ${built})

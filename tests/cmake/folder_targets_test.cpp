@@ -50,6 +50,24 @@ TEST_F(ACopyOfTheTree, WhatAFolderCompilesIncludesAndLinksIsRankedForEveryTarget
          "target_link_libraries(mail_carrier INTERFACE pos_devices)\n"
          "target_link_libraries(ground_mail PRIVATE mail_carrier)\n",
          devices},
+        {"an imported library of the folder's alone",
+         "add_library(mail_carrier INTERFACE IMPORTED)\ntarget_link_libraries(mail_carrier INTERFACE pos_devices)\n"
+         "target_link_libraries(ground_mail PRIVATE mail_carrier)\n",
+         "imports mail_carrier for its own folder alone: a folder imports a target GLOBAL"},
+        {"an imported library that carries a generator expression",
+         "add_library(mail_carrier INTERFACE IMPORTED GLOBAL)\n"
+         "set_target_properties(mail_carrier PROPERTIES INTERFACE_LINK_LIBRARIES $<1:pos_devices>)\n"
+         "target_link_libraries(ground_mail PRIVATE mail_carrier)\n",
+         "links $<1:pos_devices>, through mail_carrier, a generator expression"},
+        {"an option for the linker among the links", "target_link_libraries(ground_mail PRIVATE -Wl,-lpos_devices)\n",
+         "links -lpos_devices, the target of pos/devices, which stands above or beside ground/"},
+        {"an option for the linker", "target_link_options(ground_mail PRIVATE LINKER:--library=pos_devices)\n",
+         "links -lpos_devices, the target of pos/devices, which stands above or beside ground/"},
+        {"the linker's flags", "set_target_properties(ground_mail PROPERTIES LINK_FLAGS \"-s -lpos_devices\")\n",
+         "links -lpos_devices, the target of pos/devices, which stands above or beside ground/"},
+        {"a generator expression among the options for the linker",
+         "target_link_options(ground_mail PRIVATE $<TARGET_FILE:pos_devices>)\n",
+         "links $<TARGET_FILE:pos_devices>, a generator expression"},
     };
     const QByteArray listed = read(mail);
     for (const Case& test : cases) {
@@ -63,6 +81,37 @@ TEST_F(ACopyOfTheTree, WhatAFolderCompilesIncludesAndLinksIsRankedForEveryTarget
           "add_library(devices_carrier INTERFACE)\ntarget_link_libraries(devices_carrier INTERFACE pos_devices)\n");
     expectConfigurationRefused(mail + " links devices_carrier, the target of pos/devices, which stands above or "
                                       "beside ground/");
+}
+
+// The build's launchers rank what each compile read and each link called: a folder that sets its own, for a target, for
+// its directory or for the whole build, is refused as it configures, in every preset.
+TEST_F(ACopyOfTheTree, ALauncherOfAFoldersOwnIsRefused) {
+    struct Case {
+        QByteArray more; ///< at the end of ground/mail/CMakeLists.txt
+        QString told;
+    };
+    const std::vector<Case> cases{
+        {"set_target_properties(ground_mail PROPERTIES RULE_LAUNCH_COMPILE env)\n",
+         mail + " gives ground_mail the RULE_LAUNCH_COMPILE env"},
+        {"set_target_properties(ground_mail PROPERTIES RULE_LAUNCH_LINK env)\n",
+         mail + " gives ground_mail the RULE_LAUNCH_LINK env"},
+        {"set_target_properties(ground_mail PROPERTIES CXX_COMPILER_LAUNCHER env)\n",
+         mail + " gives ground_mail the CXX_COMPILER_LAUNCHER env"},
+        {"set_target_properties(ground_mail PROPERTIES CXX_LINKER_LAUNCHER env)\n",
+         mail + " gives ground_mail the CXX_LINKER_LAUNCHER env"},
+        {"set_directory_properties(PROPERTIES RULE_LAUNCH_COMPILE env)\n",
+         mail + " gives its directory the RULE_LAUNCH_COMPILE env"},
+        {"set_property(DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY RULE_LAUNCH_LINK env)\n",
+         "A folder's CMakeLists.txt gives the tree's root or the whole build the RULE_LAUNCH_LINK env"},
+        {"set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE env)\n",
+         "A folder's CMakeLists.txt gives the tree's root or the whole build the RULE_LAUNCH_COMPILE env"},
+    };
+    const QByteArray listed = read(mail);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.more.toStdString());
+        write(mail, listed + test.more);
+        expectConfigurationRefused(test.told + ": a folder compiles and links through the build's launchers");
+    }
 }
 
 // Every file that the compiler read for an object is ranked as the object is made, in every preset, however the
@@ -87,11 +136,10 @@ TEST_F(ACopyOfTheTree, AFileThatTheCompilerReadIsRankedHoweverItCameToIt) {
          "pos/cash, which ground/mail does not use"},
         {"a digraph", "", "%:include \"pos/cash/period.hpp\"\n",
          "ground/mail/mail.cpp:2: pos/cash/period.hpp stands above or beside ground/"},
-        {"a header of an extension that the text of the includes leaves unread", "",
-         "#include \"ground/mail/period.txx\"\n",
+        {"a header of an extension that the house does not write", "", "#include \"ground/mail/period.def\"\n",
          "ground/mail/mail.cpp: the compiler read pos/cash/period.hpp, of pos/cash, which ground/mail does not use"},
     };
-    write("ground/mail/period.txx", "#pragma once\n#include \"pos/cash/period.hpp\"\n");
+    write("ground/mail/period.def", "#pragma once\n#include \"pos/cash/period.hpp\"\n");
     const QByteArray listed = read(mail);
     const QByteArray source = read(mailSource);
     for (const Case& test : cases) {
@@ -134,4 +182,21 @@ TEST_F(ACopyOfTheTree, ACFunctionOrOneDefinedTwiceIsNamedWithItsFolders) {
     const Verdict linted = expectCallOfDevicesRefused(told);
     EXPECT_THAT(linted.complaints, HasText("defines mail::twice(), which "));
     EXPECT_THAT(linted.complaints, HasText("pos/devices/probe.cpp"));
+}
+
+// What several objects may each define, an explicit instantiation of a template or a static of an inline function, is
+// defined by the folder that holds it like any other: called up the layers by a hand declaration, it is named with
+// that folder where each build links it and by lint.
+TEST_F(ACopyOfTheTree, ACallOfWhatSeveralObjectsMayDefineIsNamedWithItsFolder) {
+    write("pos/devices/probe.cpp", "namespace pos {\ntemplate <class T> T probe(T value) {\n    return value;\n}\n"
+                                   "template int probe<int>(int);\ninline int probeCount = 1;\n"
+                                   "int* counted() {\n    return &probeCount;\n}\n} // namespace pos\n");
+    plant(mailSource, mailInclude,
+          "\nnamespace pos {\ntemplate <class T> T probe(T value);\nextern template int probe<int>(int);\n"
+          "extern int probeCount;\n} // namespace pos\nint probedByMail() {\n    return "
+          "pos::probe(pos::probeCount);\n}\n");
+    const Verdict linted = expectCallOfDevicesRefused(
+        "ground/mail/mail.cpp: calls int pos::probe<int>(int), of pos/devices, which stands above or beside ground/");
+    EXPECT_THAT(linted.complaints,
+                HasText("ground/mail/mail.cpp: calls pos::probeCount, of pos/devices, which stands above or beside"));
 }

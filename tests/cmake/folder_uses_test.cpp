@@ -79,7 +79,7 @@ TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
                          "beside ground/";
     expectCallOfDevicesRefused(told);
     plant("ground/mail/CMakeLists.txt", ")\n",
-          "target_link_options(ground_mail PRIVATE -L${PROJECT_BINARY_DIR}/lib -lpos_devices)\n");
+          "string(APPEND CMAKE_SHARED_LINKER_FLAGS \" -L${PROJECT_BINARY_DIR}/lib -lpos_devices\")\n");
     ASSERT_TRUE(configure(true).accepted);
     ASSERT_TRUE(build("pos_devices").accepted);
     const Verdict needed = build("ground_mail");
@@ -90,12 +90,12 @@ TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
 }
 
 // A weak reference links whether or not anything defines it, and needs no library: each build refuses it as the
-// object is made, and lint's reading of the objects names the call up the layers.
+// object is made, and lint's reading of the objects names it too, and the call up the layers where it is one.
 TEST_F(ACopyOfTheTree, AWeakReferenceIsRefusedAsItsObjectIsMade) {
     write("pos/devices/probe.cpp", "namespace pos {\nint probeDevices() {\n    return 1;\n}\n} // namespace pos\n");
     plant("ground/mail/mail.cpp", "#include \"ground/mail/mail.hpp\"\n",
-          "\nnamespace pos {\n[[gnu::weak]] int probeDevices();\n}\nint probedByMail() {\n    return "
-          "pos::probeDevices();\n}\n");
+          "\nnamespace pos {\n[[gnu::weak]] int probeDevices();\n}\n[[gnu::weak]] int plantedNowhere(int);\n"
+          "int probedByMail() {\n    return pos::probeDevices() + plantedNowhere(1);\n}\n");
     const QString object = "ground/mail/CMakeFiles/ground_mail.dir/mail.cpp.o";
     expectObjectRefused(object, "ground/mail/mail.cpp: calls pos::probeDevices() by a weak reference, which links "
                                 "whether or not anything defines it");
@@ -112,6 +112,10 @@ TEST_F(ACopyOfTheTree, AWeakReferenceIsRefusedAsItsObjectIsMade) {
     EXPECT_THAT(linted.complaints,
                 HasText("ground/mail/mail.cpp: calls pos::probeDevices(), of pos/devices, which stands "
                         "above or beside ground/"));
+    // What nothing defines, lint names as the compile does.
+    EXPECT_THAT(linted.complaints,
+                HasText("ground/mail/mail.cpp: calls plantedNowhere(int) by a weak reference, which links whether or "
+                        "not anything defines it"));
 }
 
 // Whatever the compiler may read is checked before the folder compiles: a header of any extension, a link to another
@@ -268,8 +272,9 @@ TEST(CommitSubject, ASubjectTooLongAfterThePinnedCommitIsRefusedInAShallowCloneT
 }
 
 // Lint passes over a source whose approval by clang-tidy rests on nothing that changed since: each .clang-tidy from its
-// folder up, the source, every header of the tree that its compilation read, and its object. A template added to a
-// header leaves the object as it was, and still lints the source again.
+// folder up, the source, every header of the tree that its compilation read, and the command that compiles it. A
+// template added to a header leaves the object as it was, and still lints the source again; an object that holds
+// another checkout's paths, as ccache hands it over, does not.
 TEST(LintCache, AnApprovalRestsOnEveryFileThatTheSourceReadAsItWasCompiled) {
     if (QStandardPaths::findExecutable("ninja").isEmpty())
         GTEST_SKIP() << "there is no ninja, which ./dev installs";
@@ -291,10 +296,24 @@ TEST(LintCache, AnApprovalRestsOnEveryFileThatTheSourceReadAsItWasCompiled) {
         EXPECT_TRUE(key.accepted) << key.complaints.toStdString();
         return key.output.trimmed();
     };
+    const auto commanded = [&](const QByteArray& flags) {
+        write("build/compile_commands.json", "[{\"directory\": \"" + tree.filePath("build").toUtf8() +
+                                                 "\", \"command\": \"c++ " + flags + " -c " +
+                                                 tree.filePath("a/one.cpp").toUtf8() + "\", \"file\": \"" +
+                                                 tree.filePath("a/one.cpp").toUtf8() + "\"}]\n");
+    };
+    commanded("-O0");
     const QString first = builtAndKeyed();
     EXPECT_EQ(first.size(), 40);
     EXPECT_EQ(builtAndKeyed(), first) << "nothing changed";
-    ASSERT_TRUE(QFile::exists(tree.filePath("build/a/CMakeFiles/one.dir/one.cpp.o")));
+    const QString object = tree.filePath("build/a/CMakeFiles/one.dir/one.cpp.o");
+    ASSERT_TRUE(QFile::exists(object));
+    write("build/a/CMakeFiles/one.dir/one.cpp.o", "compiled in another checkout");
+    EXPECT_EQ(builtAndKeyed(), first) << "only the object's bytes changed";
+    commanded("-O0 -DMORE");
+    const QString flagged = builtAndKeyed();
+    EXPECT_NE(flagged, first) << "the command changed";
+    commanded("-O0");
     write("a/one.hpp", "#pragma once\nint one();\ntemplate <class T> T twice(T value) { return value + value; }\n");
     const QString withATemplate = builtAndKeyed();
     EXPECT_NE(withATemplate, first) << "a header that the object does not show changed";
@@ -304,7 +323,7 @@ TEST(LintCache, AnApprovalRestsOnEveryFileThatTheSourceReadAsItWasCompiled) {
 
 // What the compiler read for an object, as ninja keeps it, against what the folder of its source uses: a header that a
 // used folder's header brings in from a folder that it uses for itself alone is named; what it uses is not, nor is
-// what lies outside the tree.
+// what lies outside the tree, however the path to it is written.
 TEST(IncludedHeaders, AHeaderThatTheCompilerReadAndTheFolderDoesNotUseIsNamed) {
     QTemporaryDir folder;
     const QByteArray read = "I tools_bench_reports tools/bench/large_shop\n"
@@ -313,13 +332,18 @@ TEST(IncludedHeaders, AHeaderThatTheCompilerReadAndTheFolderDoesNotUseIsNamed) {
                             "    ../../tools/bench/reports/r.cpp\n"
                             "    /usr/include/stdc-predef.h\n"
                             "    ../../tools/bench/large_shop/large_shop.hpp\n"
-                            "    ../../daemon/batch/batch_memory.hpp\n\n";
+                            "    ../../daemon/batch/batch_memory.hpp\n"
+                            // Paths written otherwise than the root is: the same files, as the system reads them.
+                            "    /shop/./tools/bench/large_shop/rows.hpp\n"
+                            "    //shop/daemon/batch/batch.hpp\n"
+                            "    /shop/build/dev/../../daemon//batch/ahead.hpp\n\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("deps"), read));
     const Verdict verdict = judge("awk", {"-v", "up=../../", "-v", "root=/shop", "-v", "build=/shop/build/dev", "-f",
                                           QString(SOURCE_FOLDER) + "/cmake/Folders.awk", "-f",
                                           QString(SOURCE_FOLDER) + "/cmake/CheckHeaders.awk", folder.filePath("deps")});
     EXPECT_FALSE(verdict.accepted);
-    EXPECT_EQ(verdict.output.trimmed(), "tools/bench/reports/r.cpp: the compiler read "
-                                        "daemon/batch/batch_memory.hpp, of daemon/batch, which tools/bench/reports "
-                                        "does not use");
+    const QString told = "tools/bench/reports/r.cpp: the compiler read daemon/batch/%1, of daemon/batch, which "
+                         "tools/bench/reports does not use";
+    EXPECT_EQ(verdict.output.trimmed(),
+              QStringList({told.arg("batch_memory.hpp"), told.arg("batch.hpp"), told.arg("ahead.hpp")}).join('\n'));
 }

@@ -37,3 +37,25 @@ TEST_F(ACopyOfTheTree, AKindsLettersOutsideTheTableOfKindsAreNamed) {
     write("tests/pos/cash/kinds.hpp", "inline bool plain(const QString& t) { return t.startsWith(u\"FC\"); }\n");
     EXPECT_TRUE(lint().accepted);
 }
+
+// Every check that reads the tree's files by their extension reads the house's one list (cmake/Extensions.txt): lint's
+// list of sources, which its sizes, clang-format and clang-tidy read, and the letters of the kinds, in a header of any
+// extension that a compiler reads as C++.
+TEST_F(ACopyOfTheTree, EveryCheckReadsEveryExtensionOfTheHouse) {
+    ASSERT_TRUE(judge("git", {"-C", tree.path(), "init", "-q"}).accepted);
+    const QByteArray letters = "inline bool plain(const QString& t) { return t.startsWith(u\"FC\"); }\n";
+    const QStringList written{"ground/mail/kinds.txx", "ground/mail/kinds.cc",  "ground/mail/kinds.hh",
+                              "ground/mail/kinds.ipp", "ground/mail/kinds.cxx", "ground/mail/kinds.hxx"};
+    for (const QString& path : written)
+        write(path, letters);
+    const Verdict listed =
+        judge("bash", {"-c", "cd \"$1\" && source <(sed -n '/^sources() {/,/^}/p' dev) && sources ground/mail", "-",
+                       tree.path()});
+    ASSERT_TRUE(listed.accepted) << listed.complaints.toStdString();
+    const Verdict kinds = judge("bash", {"-c", "cd \"$1\" && tools/kind_letters", "-", tree.path()});
+    EXPECT_FALSE(kinds.accepted);
+    for (const QString& path : written) {
+        EXPECT_THAT(listed.output, HasText(path + "\n"));
+        EXPECT_THAT(kinds.output, HasText(path + ":1: the letters of a kind of document"));
+    }
+}
