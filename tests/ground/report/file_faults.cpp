@@ -154,22 +154,6 @@ QString jobKilledAsItNamed(const Settings& settings, const Clock& clock, const Q
 // NOLINTBEGIN: the C library's own names and signatures, which these take over.
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
-    if ((flags & O_TMPFILE) == O_TMPFILE && file_faults::unnamedRefused) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    static auto* const real = file_faults::original<int(const char*, int, ...)>("open");
-    return real(path, flags, mode);
-}
-
 int openat(int folder, const char* path, int flags, ...) {
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
@@ -184,6 +168,18 @@ int openat(int folder, const char* path, int flags, ...) {
     }
     static auto* const real = file_faults::original<int(int, const char*, int, ...)>("openat");
     return real(folder, path, flags, mode);
+}
+
+// A path opened is one opened in the working folder, faults and all.
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    return openat(AT_FDCWD, path, flags, mode);
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {

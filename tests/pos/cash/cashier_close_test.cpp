@@ -269,14 +269,17 @@ TEST_F(CashierClose, ASlipIsPrintedOnlyForARecordedWithdrawal) {
     EXPECT_EQ(printer.documents.size(), 1);
 }
 
+/// What a test throws where a kill of the till would stop it.
+struct Stopped : std::runtime_error {
+    Stopped() : std::runtime_error("stopped") {}
+};
+
 } // namespace
+
 // A till that stops as it takes a withdrawal, before it has printed its slips, has it remembered from before its
 // commit: the next login says whether it was recorded, so that nobody takes the cash twice, and prints its two slips
 // if it was.
 TEST_F(CashierClose, AWithdrawalThatTheTillStoppedAtIsToldAndPrintedAtTheNextLogin) {
-    struct Stopped : std::runtime_error {
-        Stopped() : std::runtime_error("stopped") {}
-    };
     struct Case {
         const char* stopped;
         int statementsAfterItsWrite;
@@ -318,9 +321,6 @@ TEST_F(CashierClose, AWithdrawalThatTheTillStoppedAtIsToldAndPrintedAtTheNextLog
 // records one leaves neither, a withdrawal recorded leaves both, and one given up at its amount leaves the grant alone,
 // as every grant does.
 TEST_F(CashierClose, TheTrailNamesAWithdrawalOnlyWithTheWithdrawal) {
-    struct Stopped : std::runtime_error {
-        Stopped() : std::runtime_error("stopped") {}
-    };
     struct Case {
         const char* withdrawal;
         bool stopped;

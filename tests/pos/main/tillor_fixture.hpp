@@ -99,6 +99,15 @@ protected:
                             .toUtf8());
     }
 
+    /// Starts on the server, is told each of `told` in a box of its own, in that order, and leaves at the login.
+    void isToldAtTheStartAndLeaves(const QStringList& told, const QString& more = {}) {
+        ScriptedOperator& starting = startsOnTheServer(more);
+        for (const QString& each : told)
+            starting.acknowledges(each);
+        starting.sees(login);
+        user.press(Esc).isDone();
+    }
+
     /// The same, printing on the system's usual printer, which the test's print queue is.
     ScriptedOperator& startsOnTheSystemsPrinter() { return startsOnTheServer("pdffolder=\n"); }
 

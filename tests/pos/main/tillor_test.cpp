@@ -136,13 +136,10 @@ TEST_F(Tillor, AShopsFileThatOthersMayReadIsToldOfAtStartUpUntilItIsRead) {
     const QString shop = scratch.source().name;
     for (const QString& file : {shop, shop + "-reservations"})
         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    startsOnTheServer()
-        .acknowledges("La base de datos " + shop +
-                      " guarda las claves de los usuarios y otros usuarios de la máquina pueden leerla: sólo el "
-                      "usuario del programa debería, como dice la instalación (chmod 600 " +
-                      shop + ' ' + shop + "-reservations).")
-        .sees(login);
-    user.press(Esc).isDone();
+    isToldAtTheStartAndLeaves({"La base de datos " + shop +
+                               " guarda las claves de los usuarios y otros usuarios de la máquina pueden leerla: sólo "
+                               "el usuario del programa debería, como dice la instalación (chmod 600 " +
+                               shop + ' ' + shop + "-reservations)."});
 }
 
 // Whoever else may rename in the print folder decides whether a voucher came out, and a link under a passing file's
@@ -156,13 +153,11 @@ TEST_F(Tillor, APrintFolderThatOthersMayWriteAndALinkInItAreToldOfAtStartUpUntil
     ASSERT_TRUE(shops.open(QIODevice::WriteOnly) && shops.write("las filas") > 0);
     shops.close();
     ASSERT_TRUE(QFile::link(shops.fileName(), link));
-    startsOnTheServer("pdffolder=" + vouchers.path() + '\n')
-        .acknowledges("Otros usuarios de la máquina pueden escribir en la carpeta de impresos " + vouchers.path() +
-                      ": nada de lo que hay en ella prueba que un comprobante no salió")
-        .acknowledges("En la carpeta de impresos " + vouchers.path() +
-                      " hay enlaces con nombres de archivos a medio imprimir (.CAJA1~20260103-x-1.part)")
-        .sees(login);
-    user.press(Esc).isDone();
+    isToldAtTheStartAndLeaves({"Otros usuarios de la máquina pueden escribir en la carpeta de impresos " +
+                                   vouchers.path() + ": nada de lo que hay en ella prueba que un comprobante no salió",
+                               "En la carpeta de impresos " + vouchers.path() +
+                                   " hay enlaces con nombres de archivos a medio imprimir (.CAJA1~20260103-x-1.part)"},
+                              "pdffolder=" + vouchers.path() + '\n');
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QFileInfo(shops.fileName()).size(), 9);
 }
@@ -171,10 +166,7 @@ TEST_F(Tillor, APrintFolderThatOthersMayWriteAndALinkInItAreToldOfAtStartUpUntil
 TEST_F(Tillor, AStateFolderThatOthersMayWriteIsToldOfAtStartUpUntilItIsRead) {
     ASSERT_TRUE(QFile::setPermissions(state.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
-    startsOnTheServer()
-        .acknowledges("Otros usuarios de la máquina pueden escribir en la carpeta " + state.path())
-        .sees(login);
-    user.press(Esc).isDone();
+    isToldAtTheStartAndLeaves({"Otros usuarios de la máquina pueden escribir en la carpeta " + state.path()});
 }
 
 // Another user who owns the folder, or the shop's file, may put there whatever he likes, read every password and change
@@ -189,14 +181,12 @@ TEST_F(Tillor, AStateFolderAndAShopThatAnotherUserOwnsAreToldOfAtStartUp) {
     giveTo(state.path(), nobody->pw_uid);
     const auto given = qScopeGuard([&] { giveTo(state.path(), geteuid()); });
     const QString me = os::userName();
-    ScriptedOperator& starting = startsOnTheServer().acknowledges(
-        "La carpeta " + state.path() +
-        ", donde la caja anota lo que debe recordar si se detiene, es de otro usuario de la máquina: podrían dejar "
-        "allí una venta que no fue, y nada de lo que hay en ella prueba que algo no se imprimió. Sólo el usuario del "
-        "programa debería, como dice la instalación (chown " +
-        me + ' ' + state.path() + ").");
-    starting.sees(login);
-    user.press(Esc).isDone();
+    isToldAtTheStartAndLeaves(
+        {"La carpeta " + state.path() +
+         ", donde la caja anota lo que debe recordar si se detiene, es de otro usuario de la máquina: podrían dejar "
+         "allí una venta que no fue, y nada de lo que hay en ella prueba que algo no se imprimió. Sólo el usuario del "
+         "programa debería, como dice la instalación (chown " +
+         me + ' ' + state.path() + ")."});
 
     if (testEngine() != tools::Engine::Sqlite)
         return; // only SQLite keeps the shop in a file of the machine's
@@ -204,13 +194,10 @@ TEST_F(Tillor, AStateFolderAndAShopThatAnotherUserOwnsAreToldOfAtStartUp) {
     const QString shop = scratch.source().name;
     giveTo(shop, nobody->pw_uid);
     const auto shopGiven = qScopeGuard([&] { giveTo(shop, geteuid()); });
-    startsOnTheServer()
-        .acknowledges("La base de datos " + shop +
-                      " es de otro usuario de la máquina, que puede leer sus claves y cambiar lo que guarda: debería "
-                      "ser del usuario del programa, como dice la instalación (chown " +
-                      me + ' ' + shop + ").")
-        .sees(login);
-    user.press(Esc).isDone();
+    isToldAtTheStartAndLeaves({"La base de datos " + shop +
+                               " es de otro usuario de la máquina, que puede leer sus claves y cambiar lo que guarda: "
+                               "debería ser del usuario del programa, como dice la instalación (chown " +
+                               me + ' ' + shop + ")."});
 }
 
 // What another put under the name of a till's file would hold the login (a pipe that nobody writes), end it (a sparse

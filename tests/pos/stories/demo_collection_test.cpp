@@ -10,20 +10,26 @@ namespace {
 using testing::ElementsAre;
 using testing::Field;
 
-using DemoCollection = DemoTill;
+class DemoCollection : public DemoTill {
+protected:
+    /// An invoice on credit of 1.850 that 1001 still owes, posted the day before.
+    void postsInvoiceOnCredit() {
+        db.insert(DOCUME, {{DOCUME.DocuTip, "FCREFAA"},
+                           {DOCUME.DocuNro, 1},
+                           {DOCUME.DocuStatus, DocumentStatus::Open},
+                           {DOCUME.DocuFchEmi, clock.today().addDays(-1)},
+                           {DOCUME.DocuMoneda, nationalCurrency},
+                           {DOCUME.Nro_deudor, 1001},
+                           {DOCUME.DocuPend, 1850},
+                           {DOCUME.DocuTotal, 1850}});
+    }
+};
 
 // Collected in a sale, the order takes the profile that the default policy suggests, whose payment method heads it.
 TEST_F(DemoCollection, IsHeadedInTheCloseReportByThePaymentMethodOfItsProfile) {
     // An invoice on credit that 1001 still owes, posted before, for which the billing issues the demo's first order.
     const QDate due = clock.today().addDays(30);
-    db.insert(DOCUME, {{DOCUME.DocuTip, "FCREFAA"},
-                       {DOCUME.DocuNro, 1},
-                       {DOCUME.DocuStatus, DocumentStatus::Open},
-                       {DOCUME.DocuFchEmi, clock.today().addDays(-1)},
-                       {DOCUME.DocuMoneda, nationalCurrency},
-                       {DOCUME.Nro_deudor, 1001},
-                       {DOCUME.DocuPend, 1850},
-                       {DOCUME.DocuTotal, 1850}});
+    postsInvoiceOnCredit();
     db.insert(VENCIM, {{VENCIM.DocuTip, "FCREFAA"},
                        {VENCIM.DocuNro, 1},
                        {VENCIM.DocuFchVto, due},
@@ -47,14 +53,7 @@ TEST_F(DemoCollection, IsHeadedInTheCloseReportByThePaymentMethodOfItsProfile) {
 // A statement asks each instalment what it owes: two of one date, of goods of two priorities, are asked apart.
 TEST_F(DemoCollection, AsksEachInstalmentOfADateItsOwn) {
     const QDate due = clock.today().addDays(30);
-    db.insert(DOCUME, {{DOCUME.DocuTip, "FCREFAA"},
-                       {DOCUME.DocuNro, 1},
-                       {DOCUME.DocuStatus, DocumentStatus::Open},
-                       {DOCUME.DocuFchEmi, clock.today().addDays(-1)},
-                       {DOCUME.DocuMoneda, nationalCurrency},
-                       {DOCUME.Nro_deudor, 1001},
-                       {DOCUME.DocuPend, 1850},
-                       {DOCUME.DocuTotal, 1850}});
+    postsInvoiceOnCredit();
     for (const auto& [type, amount] : {std::pair{"A C", 1000}, {"B C", 850}}) {
         db.insert(VENCIM, {{VENCIM.DocuTip, "FCREFAA"},
                            {VENCIM.DocuNro, 1},
