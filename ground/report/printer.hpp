@@ -21,6 +21,7 @@ public:
             Stopped,    ///< its queue prints nothing until it is started again, as with no paper
             Held,       ///< the queue holds the job until somebody releases it
             Unanswered, ///< the print server does not answer: the document goes to it once it does
+            Full,       ///< the queue takes no more jobs for now, as one holding all it may: it gets the document later
         };
         Cause cause = Cause::Stopped;
         QString said; ///< in the operator's words, as "la impresora caja está detenida (Sin papel)"
@@ -36,11 +37,15 @@ public:
         /// cannot be found again): what must be noted before it may come out. What it gives holds the document back,
         /// as the failure that `Failed` hears.
         std::function<std::optional<QString>(const QString& job)> handing;
+        /// At once, on whatever thread prints it, when the print server refused for now the document that `handing`
+        /// heard of, as a queue that holds all the jobs it may: it did not go out, and waits to be handed over again,
+        /// which `handing` hears first. What was noted of it goes: it is to be printed, as the original if it was one.
+        std::function<void()> refusedForNow;
         /// Once it is printed, or handed to a queue that prints it in its turn.
         std::function<void()> printed;
         /// On the caller's thread, as `Failed` is, when the document waits: in a queue that is stopped or holds it,
-        /// until the printer is started again or the job released, or for a print server that does not answer, until it
-        /// does. What the operator must be told.
+        /// until the printer is started again or the job released; for a print server that does not answer, until it
+        /// does; or for a queue that takes no more jobs for now, until it does. What the operator must be told.
         std::function<void(const Delay& delay)> waiting;
         /// On the caller's thread, as `Failed` is, when the printer can no longer tell whether the document came out:
         /// it may have reached the print server, whose answer was lost, and its queue cannot say, deleted, made anew or

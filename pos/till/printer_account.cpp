@@ -63,6 +63,11 @@ QString waitingPaper(const QString& named, const report::Printer::Delay& delay) 
         return headed(named) + (plural ? " esperan" : " espera") + " en la cola de la impresora: " + delay.said + ". " +
                comesOut + (plural ? " cuando se los libere" : " cuando se lo libere") +
                " en la cola: avise al técnico.";
+    case report::Printer::Delay::Cause::Full:
+        return headed(named) + (plural ? " todavía no salieron: " : " todavía no salió: ") + delay.said + ". " +
+               comesOut +
+               " en cuanto la impresora imprima lo que ya tiene: revise que tenga papel y la tapa cerrada, o "
+               "avise al técnico.";
     case report::Printer::Delay::Cause::Unanswered: break;
     }
     const QString reachIt = ": revise que esté encendida y conectada, o avise al técnico.";

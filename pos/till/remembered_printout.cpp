@@ -74,6 +74,14 @@ QString printedAgainSaid(const std::vector<report::PrintedAs>& printed, const QS
 void printRemembered(Till& till, const report::Document& document, report::PrintedAs printed,
                      const RememberedPrintout& printout) {
     const bool original = printed == report::PrintedAs::Original;
+    // What did not come out is printed at the next start: the original, unless the original may have come out.
+    const auto didNotComeOut = [note = printout.note, original] {
+        std::ignore = note([original](PrintoutNote& noted) {
+            noted.printerFailed = true;
+            if (original)
+                noted = {.printerFailed = true};
+        });
+    };
     const report::Printer::Watch watch{
         .handing = [printout, original](const QString& job) -> std::optional<QString> {
             // Written even for a copy: one whose record could not be forgotten once printed would come out again at
@@ -88,6 +96,7 @@ void printRemembered(Till& till, const report::Document& document, report::Print
                    (printout.standing.isEmpty() ? QString() : printout.standing + ' ') +
                    "Avise al técnico.\n\nPara el técnico: " + printout.file.unwritten();
         },
+        .refusedForNow = didNotComeOut,
         .printed = [forget = printout.forget] { forget(); },
         .waiting = tellsWaiting(till, printout.named),
         .unknown =
@@ -104,13 +113,8 @@ void printRemembered(Till& till, const report::Document& document, report::Print
                 }
             },
     };
-    // What did not come out is printed at the next start: the original, unless the original may have come out.
-    report::printLater(till, document, watch, printout.named, [note = printout.note, original] {
-        std::ignore = note([original](PrintoutNote& noted) {
-            noted.printerFailed = true;
-            if (original)
-                noted = {.printerFailed = true};
-        });
+    report::printLater(till, document, watch, printout.named, [didNotComeOut] {
+        didNotComeOut();
         return QString(" (se imprimirá cuando el programa se inicie de nuevo)");
     });
 }

@@ -15,8 +15,9 @@ constexpr std::chrono::minutes longestBacklog{3};
 } // namespace
 
 PrintServer::PrintServer(const QDir& folder, const QString& printsInto)
-    // Keeping every job, as the day has always run: the printer's own tests meet a server at its default of 500.
-    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.keptJobs = 0, .printsInto = printsInto}) {
+    // Keeping as many jobs as a shop's server keeps by default, 500, of which the day's tills fill the queue in
+    // seconds while its printer is stopped: a document that it refuses then waits for room.
+    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.printsInto = printsInto}) {
     if (queue_.unavailable())
         throw std::runtime_error("no print queue: " + queue_.unavailable()->toStdString());
     relay_.emplace(relaySocket_, queue_.socket());

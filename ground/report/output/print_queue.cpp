@@ -422,6 +422,13 @@ Handover failed(const QString& failure) {
     return {.result = Handover::Result::Failed, .failure = failure};
 }
 
+/// Whether a server that refused a job refused it for the state that it is in, as a queue that holds all the jobs it
+/// may until it has printed some (cupsd's "Too many active jobs"), or a server too busy: it takes the job later.
+bool refusesForNow(ipp_status_t status) {
+    return status == IPP_STATUS_ERROR_NOT_POSSIBLE || status == IPP_STATUS_ERROR_BUSY ||
+           status == IPP_STATUS_ERROR_TOO_MANY_JOBS;
+}
+
 /// The queue takes the document as the named job. Nothing when the server did not answer in time.
 std::optional<Handover> submit(const Exchange& exchange, const PaperJob& job) {
     http_t* server = exchange.server();
@@ -448,9 +455,14 @@ std::optional<Handover> submit(const Exchange& exchange, const PaperJob& job) {
         return std::nullopt;
     if (!succeeded(response)) {
         const QString said = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        const QString because = said.isEmpty() ? QString() : " (" + said + ')';
+        if (refusesForNow(ippGetStatusCode(response.get())))
+            return Handover{.result = Handover::Result::Full,
+                            .delay = Printer::Delay{.cause = Printer::Delay::Cause::Full,
+                                                    .said = "la impresora " + job.queue +
+                                                            " no admite más trabajos por ahora" + because}};
         return Handover{.result = Handover::Result::Failed,
-                        .failure = "la impresora " + job.queue + " no tomó el documento" +
-                                   (said.isEmpty() ? QString() : " (" + said + ')')};
+                        .failure = "la impresora " + job.queue + " no tomó el documento" + because};
     }
     Handover queued{.result = Handover::Result::Queued};
     if (ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
@@ -550,6 +562,10 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
     std::optional<Handover> handed = submit(exchange, job);
     if (!handed)
         return unanswered(job);
+    // Refused, it never arrived, nor did what an earlier attempt handed over, since the queue did not have it: a later
+    // attempt hands it over without asking, whatever the queue lets go of meanwhile.
+    if (handed->result == Handover::Result::Full)
+        job.noted.reset();
     // The queue has the job: a server that does not answer after that is no reason that it waits.
     if (handed->result == Handover::Result::Queued && !handed->delay && asksIfWaiting) {
         if (std::optional<Printer::Delay> stopped = stoppedAt(exchange, job.queue);

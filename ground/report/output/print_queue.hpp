@@ -59,6 +59,7 @@ struct Handover {
     enum class Result {
         Queued,     ///< the queue has the job, which comes out in its turn
         Unanswered, ///< no server answered within its patience: it may be tried again
+        Full,       ///< the queue refused it for now, as one holding all the jobs it may: it may be tried again
         Uncertain,  ///< it may have reached the queue, which cannot tell: the note that says so stands; `failure` why
         Failed,     ///< `failure` says why, in the operator's words: it did not come out
     };

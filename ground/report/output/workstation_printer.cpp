@@ -50,13 +50,15 @@ QByteArray pdfOf(const Document& document) {
 }
 
 /// One attempt to hand the document to its queue, as a PDF, which the print server makes ready for the printer.
-Handed printOnPaper(PaperJob& job, const Document& document, const Handing& handing, bool asksIfWaiting,
+Handed printOnPaper(PaperJob& job, const Document& document, const Printer::Watch& watch,
                     std::chrono::steady_clock::time_point until) {
     if (job.pdf.isEmpty())
         job.pdf = pdfOf(document);
     if (job.pdf.isEmpty())
         return {"no se pudo componer el documento"};
-    const Handover handed = handToServer(job, handing, asksIfWaiting, until);
+    const Handover handed = handToServer(job, watch.handing, bool(watch.waiting), until);
+    if (handed.result == Handover::Result::Full && watch.handing && watch.refusedForNow)
+        watch.refusedForNow();
     switch (handed.result) {
     case Handover::Result::Queued: return {.delay = handed.delay};
     case Handover::Result::Unanswered:
@@ -64,6 +66,7 @@ Handed printOnPaper(PaperJob& job, const Document& document, const Handing& hand
                 .delay = handed.delay,
                 .triesAgain = true,
                 .uncertain = job.noted.has_value()};
+    case Handover::Result::Full: return {.failure = handed.delay->said, .delay = handed.delay, .triesAgain = true};
     case Handover::Result::Uncertain:
         return {.failure = handed.failure.isEmpty()
                                ? "no se sabe si la impresora " + job.queue + " recibió el documento"
@@ -183,7 +186,7 @@ void WorkstationPrinter::printLater(const Document& document, const Failed& fail
     const auto onCallersThread = [this](std::function<void()> call) {
         QMetaObject::invokeMethod(&home_, std::move(call), Qt::QueuedConnection);
     };
-    Task task{.output = outputOf(document, {}, watch.handing, bool(watch.waiting)),
+    Task task{.output = outputOf(document, {}, watch),
               .done =
                   [watch, failed, onCallersThread](Handed handed) {
                       // Its note says that it may have come out: the caller prints what the rule says of it, now or,
@@ -306,18 +309,16 @@ void WorkstationPrinter::waitUntilPrinted() {
 }
 
 WorkstationPrinter::Output WorkstationPrinter::outputOf(const Document& document, const QString& printerName,
-                                                        Handing handing, bool asksIfWaiting) {
+                                                        const Watch& watch) {
     const QString folder = settings_.verbatim("pdffolder");
     if (folder.isEmpty()) {
         auto job = std::make_shared<PaperJob>(
             PaperJob{.queue = printerName.section('/', 0, 0), .name = QueuedJob::nameFor(document.title)});
-        return [document, job, handing, asksIfWaiting](Moment until) {
-            return printOnPaper(*job, document, handing, asksIfWaiting, until);
-        };
+        return [document, job, watch](Moment until) { return printOnPaper(*job, document, watch, until); };
     }
     constexpr int longestTitle = 60;
     const QString stem = clock_.now().toString(u"yyyyMMdd-HHmmss-") + asInName(document.title.left(longestTitle));
-    return [this, document, folder, stem, handing](Moment) {
+    return [this, document, folder, stem, handing = watch.handing](Moment) {
         const PrintFolder open = printFolder(folder, PrintFolder::Use::Writes);
         if (!open.folder)
             return Handed{open.failure};

@@ -75,7 +75,8 @@ public:
     struct Handed {
         std::optional<QString> failure;
         std::optional<Delay> delay; ///< of a document that waits, as `Watch::waiting` hears
-        bool triesAgain = false;    ///< the print server did not answer: the document waits for it
+        /// The print server did not answer, or its queue takes no more jobs for now: the document waits for it.
+        bool triesAgain = false;
         /// It may have come out, and nobody can tell now: neither printed nor failed, the note of its job stands, and
         /// the next start asks about it.
         bool uncertain = false;
@@ -83,7 +84,6 @@ public:
 
 private:
     using Moment = std::chrono::steady_clock::time_point;
-    using Handing = decltype(Watch::handing);
     /// What the printer's thread does with one document, as often as it takes: it ends by the moment given.
     using Output = std::function<Handed(Moment until)>;
     using Done = std::function<void(Handed handed)>;
@@ -120,9 +120,8 @@ private:
     [[nodiscard]] PrintFolder printFolder(const QString& path, PrintFolder::Use use) const;
 
     /// The destination is chosen at once, on the caller's thread, which owns the settings and the clock. A queue is
-    /// asked whether it is stopped once it has the document, when `asksIfWaiting`.
-    [[nodiscard]] Output outputOf(const Document& document, const QString& printerName, Handing handing = {},
-                                  bool asksIfWaiting = false);
+    /// asked whether it is stopped once it has the document, when the watch hears of a document that waits.
+    [[nodiscard]] Output outputOf(const Document& document, const QString& printerName, const Watch& watch = {});
     void enqueue(Task task);
     void work();
     /// Puts the task out, once, by the printer's thread; true when it is done with, false when it waits for the server.

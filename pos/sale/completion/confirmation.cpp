@@ -160,6 +160,7 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
                    "cobrada: no la cobre otra vez, y avise al técnico.\n\nPara el técnico: " +
                    file.unwritten();
         },
+        .refusedForNow = [file, ticket, key, copy] { rememberPrinterFailure(file, ticket, key, copy); },
         .printed = [file, ticket, key] { forgetPrinted(file, ticket, key); },
         .unknown =
             [file, ticket, key, running = std::weak_ptr(till.running)](const QString&, bool printsNow) {

@@ -8,10 +8,11 @@ namespace tillor_tests {
 
 /// The printer of the workstation, which stops where the test says, until the test kills the till: as it is given a
 /// document, before the till has noted it as handed over; as it is about to name the document's file, once the till has
-/// noted it; or once the file is named, before the till has forgotten the document.
+/// noted it; once the file is named, before the till has forgotten the document; or once a print queue refused it for
+/// now, and what the till noted of it is withdrawn.
 class PrinterStoppedAt final : public report::Printer {
 public:
-    enum class Moment { Given, Naming, Printed };
+    enum class Moment { Given, Naming, Printed, Refused };
 
     PrinterStoppedAt(const Channel& test, const Settings& settings, const Clock& clock, Moment moment)
         : test_(test), printer_(settings, clock), moment_(moment) {}
@@ -26,6 +27,12 @@ public:
                                      std::optional<QString> refused = watch.handing(job);
                                      stopsAt(Moment::Naming);
                                      return refused;
+                                 },
+                             .refusedForNow =
+                                 [this, watch] {
+                                     if (watch.refusedForNow)
+                                         watch.refusedForNow();
+                                     stopsAt(Moment::Refused);
                                  },
                              .printed =
                                  [this, watch] {

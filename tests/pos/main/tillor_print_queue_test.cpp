@@ -47,6 +47,32 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
     }
 }
 
+// The queue holds all the jobs it may, behind a stopped printer, and refuses the voucher for now: the till, killed as
+// the voucher waits for room, had withdrawn what it noted of it, and the next login prints the original. (Noted as
+// handed over, it would be in doubt: the queue has finished no job to witness it.)
+TEST_F(UnansweredAtTheLastStart, AVoucherThatAFullQueueRefusedComesOutAsTheOriginalAfterAKill) {
+    const PrivatePrintQueue queue(scratch.path("queue"), {.keptJobs = 1, .printerStopped = true});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    queue.printsOn("caja");
+    sellsPending();
+    settings.setLocals("pdffolder", "");
+    killedPayingAt(shop.session(staff::supervisor, today).key(), PrinterStoppedAt::Moment::Refused);
+    EXPECT_EQ(queue.jobs().size(), 1U) << "the other program's alone";
+
+    const QTemporaryDir vouchers;
+    logsInPrintingInto(vouchers.path())
+        .sees("La impresora no pudo imprimir los comprobantes de una venta.")
+        .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su "
+                                           "comprobante.")
+        .press(Enter);
+    goesOnAndLeaves();
+    const QStringList printed = voucherTexts(vouchers.path());
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_FALSE(printed[0].startsWith("COPIA")) << printed[0].left(40).toStdString();
+    EXPECT_FALSE(remembersAny());
+}
+
 // The print server hangs, taking connections and answering nothing, as a till starts with four vouchers noted as
 // handed to it: the login asks it once, for all of them, and goes on within seconds, the window painted meanwhile, and
 // what the cashier types then dropped. Nothing is known of them, and each is printed again as a copy.

@@ -25,6 +25,8 @@ TEST(WaitingPaper, SaysWhereItWaitsAndPromisesOnlyWhatTheTillKeeps) {
         .cause = Cause::Unanswered, .said = "la impresora no responde", .mayHaveArrived = true};
     const Printer::Delay stopped{.cause = Cause::Stopped, .said = "la impresora caja está detenida (Sin papel)"};
     const Printer::Delay held{.cause = Cause::Held, .said = "la impresora caja retiene el trabajo"};
+    const Printer::Delay full{.cause = Cause::Full,
+                              .said = "la impresora caja no admite más trabajos por ahora (Too many active jobs.)"};
     const std::vector<Case> cases{
         {"el comprobante 1 del retiro", silent,
          "El comprobante 1 del retiro todavía no salió: la impresora no responde. Saldrá en cuanto responda: revise "
@@ -43,6 +45,9 @@ TEST(WaitingPaper, SaysWhereItWaitsAndPromisesOnlyWhatTheTillKeeps) {
         {"los recibos de la venta TICKAA 2", held,
          "Los recibos de la venta TICKAA 2 esperan en la cola de la impresora: la impresora caja retiene el trabajo. "
          "Saldrán cuando se los libere en la cola"},
+        {"el comprobante 1 del retiro", full,
+         "El comprobante 1 del retiro todavía no salió: la impresora caja no admite más trabajos por ahora (Too many "
+         "active jobs.). Saldrá en cuanto la impresora imprima lo que ya tiene"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.named.toStdString());
