@@ -15,9 +15,11 @@ constexpr std::chrono::minutes longestBacklog{3};
 } // namespace
 
 PrintServer::PrintServer(const QDir& folder, const QString& printsInto)
-    // Keeping as many jobs as a shop's server keeps by default, 500, of which the day's tills fill the queue in
-    // seconds while its printer is stopped: a document that it refuses then waits for room.
-    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.printsInto = printsInto}) {
+    // Keeping every job. The day's tills sell every few milliseconds, and fill a queue of the server's default of 500
+    // in the seconds that its printer is stopped: a full queue lets go of every finished job to make room, and with
+    // them of what proves that a voucher never came out, which is then printed as a copy. The printer's own tests meet
+    // a server at its defaults, full too.
+    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.keptJobs = 0, .printsInto = printsInto}) {
     if (queue_.unavailable())
         throw std::runtime_error("no print queue: " + queue_.unavailable()->toStdString());
     relay_.emplace(relaySocket_, queue_.socket());
