@@ -454,7 +454,10 @@ std::optional<Handover> submit(const Exchange& exchange, const PaperJob& job) {
     if (exchange.expired() || (!response && httpError(server) != 0))
         return std::nullopt;
     if (!succeeded(response)) {
-        const QString said = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        // The server's words, in brackets inside a sentence of the till's own, which ends it.
+        QString said = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        while (said.endsWith('.'))
+            said.chop(1);
         const QString because = said.isEmpty() ? QString() : " (" + said + ')';
         if (refusesForNow(ippGetStatusCode(response.get())))
             return Handover{.result = Handover::Result::Full,

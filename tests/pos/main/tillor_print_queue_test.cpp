@@ -192,6 +192,43 @@ TEST_F(Tillor, AJobThatTheQueueHoldsIsToldAtTheSale) {
     EXPECT_FALSE(queue.jobs()[0].finished);
 }
 
+// The queue holds all the jobs it may behind a stopped printer, and refuses the sale's voucher for now: the cashier is
+// told so over the sale's thanks, and the voucher comes out, once, as soon as the printer prints again.
+TEST_F(Tillor, AVoucherThatAFullQueueRefusesIsToldAtTheSaleAndComesOutOnceThereIsRoom) {
+    const QString paper = scratch.path("paper");
+    ASSERT_TRUE(QDir().mkpath(paper));
+    const PrivatePrintQueue queue(
+        scratch.path("queue"),
+        {.keptJobs = 1, .printerStopped = true, .stoppedBecause = "Sin papel", .printsInto = paper});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    queue.printsOn("caja");
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    startsOnTheSystemsPrinter();
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .sees("La impresora caja está detenida (Sin papel)")
+        .press(Enter)
+        .sees("Creación de sesión de caja")
+        .types("200")
+        .press(Esc);
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    waitsForABox();
+    user.sees("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora caja no admite más trabajos por "
+              "ahora")
+        .reads("Saldrá en cuanto la impresora imprima lo que ya tiene")
+        .press(Enter)
+        .sees("Espera por nuevo cliente");
+
+    queue.starts();
+    const auto vouchers = [&] { return QDir(paper).entryList({"*Comprobante*"}, QDir::Files); };
+    for (const QDeadlineTimer patience(std::chrono::minutes(1)); vouchers().isEmpty() && !patience.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(vouchers().size(), 1);
+    leavesAfterTheThanks(user);
+    EXPECT_EQ(vouchers().size(), 1) << "once";
+}
+
 /// Until the queue has that many jobs, finished, as the print server takes them in its time: a minute at most.
 void waitsForJobs(const PrivatePrintQueue& queue, std::size_t count) {
     const QDeadlineTimer patience(std::chrono::minutes(1));

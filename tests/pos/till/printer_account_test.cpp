@@ -26,7 +26,7 @@ TEST(WaitingPaper, SaysWhereItWaitsAndPromisesOnlyWhatTheTillKeeps) {
     const Printer::Delay stopped{.cause = Cause::Stopped, .said = "la impresora caja está detenida (Sin papel)"};
     const Printer::Delay held{.cause = Cause::Held, .said = "la impresora caja retiene el trabajo"};
     const Printer::Delay full{.cause = Cause::Full,
-                              .said = "la impresora caja no admite más trabajos por ahora (Too many active jobs.)"};
+                              .said = "la impresora caja no admite más trabajos por ahora (Too many active jobs)"};
     const std::vector<Case> cases{
         {"el comprobante 1 del retiro", silent,
          "El comprobante 1 del retiro todavía no salió: la impresora no responde. Saldrá en cuanto responda: revise "
@@ -47,7 +47,7 @@ TEST(WaitingPaper, SaysWhereItWaitsAndPromisesOnlyWhatTheTillKeeps) {
          "Saldrán cuando se los libere en la cola"},
         {"el comprobante 1 del retiro", full,
          "El comprobante 1 del retiro todavía no salió: la impresora caja no admite más trabajos por ahora (Too many "
-         "active jobs.). Saldrá en cuanto la impresora imprima lo que ya tiene"},
+         "active jobs). Saldrá en cuanto la impresora imprima lo que ya tiene"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.named.toStdString());
