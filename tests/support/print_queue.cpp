@@ -31,7 +31,9 @@ BadPrintServer::BadPrintServer(const QString& folder, Answers answers) {
     // An answer whose head never ends, and a record, of the handshake's kind, as long as a record may be.
     static constexpr std::string_view httpHead = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nX-Pad: ";
     static constexpr std::string_view recordHead{"\x16\x03\x03\x40\x00", 5};
-    if (answers != Answers::Never)
+    if (answers == Answers::HangsUp)
+        server_ = std::thread([this] { hangUp(); });
+    else if (answers != Answers::Never)
         server_ =
             std::thread([this, head = answers == Answers::AByteAtATime ? httpHead : recordHead] { trickle(head); });
 }
@@ -43,6 +45,23 @@ BadPrintServer::~BadPrintServer() {
         server_.join();
     ::close(listening_);
     lookForThePrintQueueAgain({});
+}
+
+void BadPrintServer::hangUp() {
+    while (!ending_) {
+        pollfd waiting{.fd = listening_, .events = POLLIN, .revents = 0};
+        if (::poll(&waiting, 1, 50) <= 0 || !(waiting.revents & POLLIN))
+            continue;
+        const int accepted = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (accepted < 0)
+            continue;
+        // Once the request has come, as far as a moment shows.
+        pollfd asked{.fd = accepted, .events = POLLIN, .revents = 0};
+        char discarded[4096];
+        if (::poll(&asked, 1, 500) > 0)
+            std::ignore = ::recv(accepted, discarded, sizeof discarded, MSG_DONTWAIT);
+        ::close(accepted);
+    }
 }
 
 void BadPrintServer::trickle(std::string_view head) {

@@ -25,6 +25,8 @@ public:
         /// The head of the first record of an encrypted connection's handshake, then its body a byte at a time, as
         /// above: a handshake that never ends.
         ARecordAByteAtATime,
+        /// Reads what it is asked and closes the connection without a word, as a server that is going down does.
+        HangsUp,
     };
 
     BadPrintServer(const QString& folder, Answers answers);
@@ -34,6 +36,7 @@ public:
 
 private:
     void trickle(std::string_view head);
+    void hangUp();
 
     int listening_ = -1;
     std::atomic<bool> ending_{false};

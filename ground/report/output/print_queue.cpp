@@ -376,7 +376,9 @@ std::optional<QString> usualQueue(const Exchange& exchange) {
         cupsGetNamedDest(server, nullptr, nullptr), [](cups_dest_t* each) { cupsFreeDests(1, each); });
     if (destination)
         return QString::fromUtf8(destination->name);
-    if (exchange.expired() || cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+    // The library says that there is none as well when the server went away as it was asked, as one going down to
+    // restart does: that server did not answer.
+    if (exchange.expired() || cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || httpError(server) != 0)
         return std::nullopt;
     return QString();
 }

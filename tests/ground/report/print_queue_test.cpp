@@ -390,6 +390,26 @@ TEST_F(OnTheSystemsPrinter, AServerThatNeverEndsItsHandshakeIsGivenUpAtTheDeadli
 // The witness is a job of the document's own queue: a server lets one queue's history go at a time, so a queue whose
 // jobs were purged, or that was deleted and made again, cannot tell, though another queue of the server kept a job
 // newer than the witness.
+// A server that closes every connection without a word, as one going down to restart does, does not answer: it has not
+// said that it has no usual queue, and what is handed to it waits for it.
+TEST_F(OnTheSystemsPrinter, AServerThatHangsUpDoesNotAnswerAndSaysNothingOfItsQueues) {
+    const BadPrintServer server(scratch.path("hangs up"), BadPrintServer::Answers::HangsUp);
+    EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("la impresora no responde")));
+    QStringList failures;
+    std::vector<Printer::Delay> heard;
+    {
+        WorkstationPrinter waiting{settings, clock};
+        waiting.printLater(slip(), [&failures](const QString& failure) { failures << failure; },
+                           {.waiting = [&heard](const Printer::Delay& delay) { heard.push_back(delay); }});
+        for (const QDeadlineTimer patience(std::chrono::seconds(30)); heard.empty() && !patience.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_EQ(heard.size(), 1U);
+        EXPECT_EQ(heard[0].cause, Printer::Delay::Cause::Unanswered);
+        EXPECT_THAT(failures, testing::IsEmpty()) << "it waits for the server";
+    }
+    EXPECT_THAT(failures, ElementsAre(HasText("la impresora no responde"))) << "as the printer ends";
+}
+
 TEST_F(OnTheSystemsPrinter, OnlyTheDocumentsOwnQueueWitnessesIt) {
     const PrivatePrintQueue queue(scratch.path("queue"), {.secondQueue = true});
     if (queue.unavailable())
