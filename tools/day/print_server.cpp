@@ -11,6 +11,9 @@ namespace {
 
 /// The longest that the day waits for the jobs that the queue took to come out, far longer than any fault lasts.
 constexpr std::chrono::minutes longestBacklog{3};
+/// A round of a till's tries at a server that answers again: it tries every 5 seconds, an attempt under way taking 8
+/// at most.
+constexpr std::chrono::seconds tillsRound{15};
 
 } // namespace
 
@@ -72,6 +75,11 @@ bool PrintServer::finish() const {
 }
 
 void PrintServer::behindTheTillsBacks(const std::function<void()>& change) {
+    // A till that handed a job over without hearing the answer, as to a server that froze, asks the queue at its next
+    // attempt whether it has the job: a round of tries passes first, with the server answering, so that the history
+    // that tells is still there. Lost meanwhile, it would leave the till rightly in doubt, printing a copy of what may
+    // never have come out, for the server's loss.
+    std::this_thread::sleep_for(tillsRound);
     // What a till is handing over goes on to its end first: a job cut off on its way is lost to the server, and the
     // till, which cannot tell then, prints a copy of what never came out.
     relay_->takesNoNewConnections(true);
