@@ -390,6 +390,15 @@ TEST_F(OnTheSystemsPrinter, AServerThatNeverEndsItsHandshakeIsGivenUpAtTheDeadli
 // The witness is a job of the document's own queue: a server lets one queue's history go at a time, so a queue whose
 // jobs were purged, or that was deleted and made again, cannot tell, though another queue of the server kept a job
 // newer than the witness.
+// A server whose only printer was deleted says that it has no usual queue: what is handed to it does not come out.
+TEST_F(OnTheSystemsPrinter, AServerWithNoUsualQueueSaysSo) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    queue.deletes("caja");
+    EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("no hay una impresora predeterminada")));
+}
+
 // A server that closes every connection without a word, as one going down to restart does, does not answer: it has not
 // said that it has no usual queue, and what is handed to it waits for it.
 TEST_F(OnTheSystemsPrinter, AServerThatHangsUpDoesNotAnswerAndSaysNothingOfItsQueues) {
