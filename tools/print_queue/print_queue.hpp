@@ -150,6 +150,8 @@ public:
     /// While on, no new connection is passed on, and those open go on to their end, as before a server that is taken
     /// down in good order; `openConnections` tells when none is left.
     void takesNoNewConnections(bool taking) { refusesNew_ = taking; }
+    /// While on, each new connection is closed at once, as a server that goes down to restart closes it.
+    void hangsUp(bool hanging) { hangsUp_ = hanging; }
     [[nodiscard]] int openConnections() const { return open_; }
 
 private:
@@ -164,6 +166,7 @@ private:
     std::atomic<bool> losesAnswers_{false};
     std::atomic<bool> holds_{false};
     std::atomic<bool> refusesNew_{false};
+    std::atomic<bool> hangsUp_{false};
     std::atomic<int> open_{0};
     std::atomic<std::chrono::milliseconds> answersDelayed_{std::chrono::milliseconds::zero()};
     std::atomic<int> answersLost_{0};

@@ -121,7 +121,7 @@ void PrintServerRelay::serve() {
             const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             const sockaddr_un address = addressOf(server_);
-            if (client >= 0 && server >= 0 &&
+            if (!hangsUp_ && client >= 0 && server >= 0 &&
                 ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
                 connections.push_back({.client = client, .server = server});
             } else {

@@ -125,11 +125,26 @@ public:
 
     /// The connection, while there is time left on it; null when no server was reached in time.
     [[nodiscard]] http_t* server() const { return expired() || !connected_ ? nullptr : server_; }
+    /// Connects again to a server that closed the connection as it was asked, as one that goes down to restart does,
+    /// trying every few milliseconds while time is left: whether it is connected.
+    bool reconnects() const {
+        constexpr std::chrono::milliseconds between{50};
+        connected_ = false;
+        for (auto left = timeLeft(); left > std::chrono::milliseconds::zero(); left = timeLeft()) {
+            if (httpReconnect2(server_, static_cast<int>(left.count()), &cancelled_) == 0)
+                return connected_ = true;
+            std::this_thread::sleep_for(std::min(between, timeLeft()));
+        }
+        return false;
+    }
     /// Whether the deadline has passed: what was asked then went unanswered, and nothing more is asked.
     [[nodiscard]] bool expired() const { return now() >= until_; }
 
 private:
     static Moment now() { return std::chrono::steady_clock::now(); }
+    [[nodiscard]] std::chrono::milliseconds timeLeft() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(until_ - now());
+    }
 
     static int goesOn(http_t*, void* exchange) { return static_cast<Exchange*>(exchange)->expired() ? 0 : 1; }
 
@@ -168,8 +183,8 @@ private:
 
     Moment until_;
     http_t* server_ = nullptr;
-    bool connected_ = true;
-    int cancelled_ = 0; ///< which the library reads as it connects, and the watch sets at the deadline
+    mutable bool connected_ = true;
+    mutable int cancelled_ = 0; ///< which the library reads as it connects, and the watch sets at the deadline
     std::thread watch_;
     std::mutex mutex_;
     std::condition_variable ended;
@@ -231,27 +246,37 @@ std::vector<ListedJob> jobsIn(ipp_t* answer) {
 /// list begins, how long it may be. Nothing when the server did not answer in time or refused, as `cupsLastError` says.
 std::optional<std::vector<ListedJob>> askForJobs(const Exchange& exchange, const QString& queue, const char* which,
                                                  std::initializer_list<std::pair<const char*, int>> bounds) {
-    http_t* server = exchange.server();
-    if (!server)
-        return std::nullopt;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriOf(queue).constData());
-    // The names of this user's own jobs are told him.
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
-    for (const auto& [bound, value] : bounds)
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, bound, value);
-    // Asked as the print library asks: a moment after a job finishes, the server keeps in memory only its number and
-    // state, and answers a question of no more than those and its name and times without its name. Its priority has
-    // the server read the job back from its spool.
-    static const char* const wanted[] = {"job-id",    "job-name",         "job-priority",
-                                         "job-state", "time-at-creation", "time-at-completed"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(wanted), nullptr,
-                  wanted);
-    const Response response(cupsDoRequest(server, request, "/"), &ippDelete);
-    if (exchange.expired() || !succeeded(response))
-        return std::nullopt;
-    return jobsIn(response.get());
+    const auto question = [&] {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriOf(queue).constData());
+        // The names of this user's own jobs are told him.
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+        for (const auto& [bound, value] : bounds)
+            ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, bound, value);
+        // Asked as the print library asks: a moment after a job finishes, the server keeps in memory only its number
+        // and state, and answers a question of no more than those and its name and times without its name. Its
+        // priority has the server read the job back from its spool.
+        static const char* const wanted[] = {"job-id",    "job-name",         "job-priority",
+                                             "job-state", "time-at-creation", "time-at-completed"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(wanted), nullptr,
+                      wanted);
+        return request;
+    };
+    for (;;) {
+        http_t* server = exchange.server();
+        if (!server)
+            return std::nullopt;
+        const Response response(cupsDoRequest(server, question(), "/"), &ippDelete);
+        if (exchange.expired())
+            return std::nullopt;
+        if (succeeded(response))
+            return jobsIn(response.get());
+        // A question changes nothing: one that the server went away from, as a server that restarts does, is asked
+        // again while the exchange lasts.
+        if (response || httpError(server) == 0 || !exchange.reconnects())
+            return std::nullopt;
+    }
 }
 
 /// A queue's jobs from the one numbered `first` on, finished ones too, in the order of their numbers: the numbers and

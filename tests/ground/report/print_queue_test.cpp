@@ -390,6 +390,26 @@ TEST_F(OnTheSystemsPrinter, AServerThatNeverEndsItsHandshakeIsGivenUpAtTheDeadli
 // The witness is a job of the document's own queue: a server lets one queue's history go at a time, so a queue whose
 // jobs were purged, or that was deleted and made again, cannot tell, though another queue of the server kept a job
 // newer than the witness.
+// A server that restarts as it is asked closes the connection without a word, and answers a moment later: a question,
+// which changes nothing, is asked again within the exchange, and tells what it would have told.
+TEST_F(OnTheSystemsPrinter, AQuestionThatTheServerHungUpOnIsAskedAgainWithinTheExchange) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    handsOver();
+    queue.waitUntilFinished();
+    const QString neverHanded = handsOver("no se puede anotar");
+    tools::PrintServerRelay relay(scratch.path("relay.sock"), queue.socket());
+    lookForThePrintQueueAgain(scratch.path("relay.sock"));
+    relay.hangsUp(true);
+    std::thread answersAgain([&relay] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        relay.hangsUp(false);
+    });
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+    answersAgain.join();
+}
+
 // A server whose only printer was deleted says that it has no usual queue: what is handed to it does not come out.
 TEST_F(OnTheSystemsPrinter, AServerWithNoUsualQueueSaysSo) {
     const PrivatePrintQueue queue(scratch.path("queue"));
