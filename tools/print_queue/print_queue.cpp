@@ -261,7 +261,7 @@ std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::listed(const char* queue,
     return jobs;
 }
 
-bool PrivatePrintQueue::keepsOnlyNumbersOfFinishedJobs(const char* queue) const {
+bool PrivatePrintQueue::keepsOnlyTheNumberOf(int number, const char* queue) const {
     ipp_t* asking = requestTo(IPP_OP_GET_JOBS, queue);
     ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
@@ -269,15 +269,29 @@ bool PrivatePrintQueue::keepsOnlyNumbersOfFinishedJobs(const char* queue) const 
     ippAddStrings(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", wanted.size(), nullptr,
                   wanted.data());
     const std::unique_ptr<ipp_t, decltype(&ippDelete)> answer(cupsDoRequest(Asking(socket()), asking, "/"), &ippDelete);
-    int numbers = 0;
-    int names = 0;
+    // A job's attributes come in a group of their own, in no set order.
+    struct Listed {
+        int number = 0;
+        bool named = false;
+    } job;
+    std::optional<bool> nameless;
+    const auto judge = [&] {
+        if (job.number == number)
+            nameless = !job.named;
+        job = {};
+    };
     for (ipp_attribute_t* each = answer ? ippFirstAttribute(answer.get()) : nullptr; each;
          each = ippNextAttribute(answer.get())) {
         const std::string_view name = ippGetName(each) ? ippGetName(each) : "";
-        numbers += name == "job-id" ? 1 : 0;
-        names += name == "job-name" ? 1 : 0;
+        if (name.empty() || ippGetGroupTag(each) != IPP_TAG_JOB)
+            judge();
+        else if (name == "job-id")
+            job.number = ippGetInteger(each, 0);
+        else if (name == "job-name")
+            job.named = true;
     }
-    return numbers > 0 && names == 0;
+    judge();
+    return nameless.value_or(false);
 }
 
 void PrivatePrintQueue::cancel(int number) const {

@@ -59,9 +59,11 @@ public:
     void cancel(int number) const;
     /// A job of another program's, which comes out on that printer.
     void printsOn(const char* queue) const;
-    /// Whether the server keeps in memory no more than the numbers and states of the printer's finished jobs, as it
-    /// does a moment after each finishes: a question of no more than those and their names lists them nameless.
-    [[nodiscard]] bool keepsOnlyNumbersOfFinishedJobs(const char* queue = "caja") const;
+    /// Whether the server keeps in memory no more than the number and state of the printer's finished job `number`,
+    /// as it does a moment after the job finishes, until somebody asks for more of it: a question of no more than
+    /// those and its name lists it nameless. Read back for a question, the job stays whole in memory for a minute, and
+    /// for as long as it is asked about again within one.
+    [[nodiscard]] bool keepsOnlyTheNumberOf(int number, const char* queue = "caja") const;
     /// So many jobs of another program's on `caja`, each cancelled as soon as it is taken: a history of finished jobs,
     /// made in a few seconds for thousands.
     void hasFinished(int count) const;

@@ -177,16 +177,24 @@ TEST_F(OnTheSystemsPrinter, AServerTellsOfEveryJobThatItKeepsHoweverManyItKeeps)
 
 // A moment after a job finishes, the server keeps in memory only its number and state, and reads the rest back from
 // its spool only when it is asked for more than it keeps: a job that came out is still told as printed, and one never
-// handed over as not printed.
+// handed over as not printed. Each document asks the queue what it finished last before it is handed over, which would
+// read back a job that had finished already: the job that comes out is held until both were noted.
 TEST_F(OnTheSystemsPrinter, AServerThatKeepsOnlyTheNumbersOfFinishedJobsStillTellsOfThem) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
+    handsOver();
+    ASSERT_TRUE(queue.waitUntilFinished()) << "the one that the others are noted after";
+    queue.holdsJobs();
     const QString cameOut = handsOver();
     const QString neverHanded = handsOver("no se puede anotar");
-    queue.waitUntilFinished();
-    for (const QDeadlineTimer patience(30'000); !queue.keepsOnlyNumbersOfFinishedJobs(); QThread::msleep(20))
-        ASSERT_FALSE(patience.hasExpired()) << "the server kept every job whole";
+    ASSERT_EQ(queue.jobs().size(), 2U);
+    const int held = queue.jobs()[1].number;
+    queue.releases();
+    ASSERT_TRUE(queue.waitUntilFinished());
+    // It lets the job go at its clock's next second.
+    for (const QDeadlineTimer patience(60'000); !queue.keepsOnlyTheNumberOf(held); QThread::msleep(20))
+        ASSERT_FALSE(patience.hasExpired()) << "the server kept the job whole";
     EXPECT_THAT(workstation.account(std::vector{cameOut, neverHanded}).outcomes, ElementsAre(printed, notPrinted));
 }
 
