@@ -139,6 +139,8 @@ WorkstationPrinter::WorkstationPrinter(const Settings& settings, const Clock& cl
     // A passing file that a killed printer left may be cut anywhere, and nothing prints its document again: like a
     // sheet torn in a printer, it goes, and what is kept of it shows that it never came out.
     // The folder is opened then, and every document is written in it ever after.
+    auto tidied = std::make_shared<std::promise<void>>();
+    folderTidied_ = tidied->get_future().share();
     if (const QString folder = settings_.verbatim("pdffolder"); !folder.isEmpty())
         enqueue({.output =
                      [this, folder](Moment) {
@@ -146,7 +148,9 @@ WorkstationPrinter::WorkstationPrinter(const Settings& settings, const Clock& cl
                              os::removeUnfinishedFiles(*open.folder, owner_);
                          return Handed{};
                      },
-                 .done = [](const Handed&) {}});
+                 .done = [tidied](const Handed&) { tidied->set_value(); }});
+    else
+        tidied->set_value();
 }
 
 WorkstationPrinter::~WorkstationPrinter() {
@@ -226,6 +230,8 @@ Printer::Account WorkstationPrinter::account(std::span<const QString> jobs) cons
             queued.push_back(*std::move(job));
             placesInQueue.push_back(place);
         } else {
+            // What the folder shows of a job is read once it has been tidied.
+            folderTidied_.wait();
             account.outcomes[place] = outcomeInFolder(jobs[place], account.refused);
         }
     }

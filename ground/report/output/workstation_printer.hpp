@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -149,6 +150,9 @@ private:
     bool printing_ = false;
     bool stopping_ = false;
     Moment givesUpAt_{}; ///< once stopping, the end of what a print server that does not answer is given
+    /// Once the print folder has been rid of what killed printers left, as the printer's thread does first: a file
+    /// taken away meanwhile would show neither as there nor as gone.
+    std::shared_future<void> folderTidied_;
     std::thread printer_;
 };
 

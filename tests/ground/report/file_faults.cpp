@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace file_faults {
 namespace {
@@ -32,6 +33,9 @@ std::atomic<bool> renamesReplace = false;
 QByteArray linkedKillSuffix;
 QByteArray countedSuffix;
 std::atomic<int> looks = 0;
+QByteArray slowSuffix;
+std::chrono::milliseconds slowFor{};
+std::atomic<bool> slowed = false;
 
 template <typename Function>
 Function* original(const char* name) {
@@ -49,8 +53,18 @@ QByteArray pathOf(int folder, const char* name) {
 
 /// Runs the fault armed for a file about to be named `to` in `folder`. False when the naming is to fail, as errno says.
 bool naming(int folder, const char* to) {
-    const std::scoped_lock lock(armed);
     const QByteArray name = pathOf(folder, to);
+    // Slow without holding the faults, so that other threads' calls meanwhile go on.
+    if (const auto slow =
+            [&] {
+                const std::scoped_lock lock(armed);
+                return !slowSuffix.isEmpty() && name.endsWith(slowSuffix) ? slowFor : std::chrono::milliseconds{};
+            }();
+        slow > std::chrono::milliseconds::zero()) {
+        slowed = true;
+        std::this_thread::sleep_for(slow);
+    }
+    const std::scoped_lock lock(armed);
     if (!killSuffix.isEmpty() && name.endsWith(killSuffix))
         raise(SIGKILL);
     if (!failSuffix.isEmpty() && name.endsWith(failSuffix)) {
@@ -72,6 +86,17 @@ bool naming(int folder, const char* to) {
 void killWhenNaming(const QByteArray& suffix) {
     const std::scoped_lock lock(armed);
     killSuffix = suffix;
+}
+
+void slowWhenNaming(const QByteArray& suffix, std::chrono::milliseconds taking) {
+    const std::scoped_lock lock(armed);
+    slowSuffix = suffix;
+    slowFor = taking;
+    slowed = false;
+}
+
+bool namingIsSlowed() {
+    return slowed;
 }
 
 void failWhenNaming(const QByteArray& suffix) {
@@ -125,6 +150,7 @@ void looking(const char* at) {
 void clear() {
     const std::scoped_lock lock(armed);
     countedSuffix.clear();
+    slowSuffix.clear();
     killSuffix.clear();
     linkedKillSuffix.clear();
     renamesReplace = false;

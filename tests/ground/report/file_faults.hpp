@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 /// Faults of the file system at the instant that a program gives a file its name, for tests of what a document folder
 /// shows afterwards. The calls of the C library that name files are taken over in the test program that links this;
 /// with no fault armed they do what they always do.
@@ -17,6 +19,11 @@ void killWhenNaming(const QByteArray& suffix);
 /// Another process takes `path`, writing `content` into it, the instant before this one first tries to give a file
 /// that name.
 void anotherTakesFirst(const QByteArray& path, const QByteArray& content);
+
+/// Giving a file a name that ends in `suffix` takes that long, as on a slow disk.
+void slowWhenNaming(const QByteArray& suffix, std::chrono::milliseconds taking);
+/// Whether a naming so slowed has begun.
+[[nodiscard]] bool namingIsSlowed();
 
 /// Giving a file a name that ends in `suffix` fails, as on a disk that is full.
 void failWhenNaming(const QByteArray& suffix);

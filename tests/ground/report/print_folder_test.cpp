@@ -6,9 +6,11 @@
 #include "tests/support/database_test.hpp"
 #include "tests/support/foreign_files.hpp"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -235,6 +237,18 @@ TEST_F(PrintFolder, AVoucherKilledBetweenItsTwoNamesIsNeverTakenForOneThatDidNot
     tillStarts();
     EXPECT_EQ(workstation.outcomeOf(job), Printer::Outcome::Unknown);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(name.chopped(4)), QStringList());
+}
+
+// A start asked at once what became of a document whose printer was killed as it named its file is told that it never
+// came out, however long the printer's own start takes to say so of the file that it left.
+TEST_F(PrintFolder, ADocumentKilledAsItWasNamedIsToldNeverPrintedWhileTheStartTidiesItsFile) {
+    const QString neverNamed = killedAsItNames();
+    file_faults::slowWhenNaming(".gone", std::chrono::milliseconds(500));
+    const WorkstationPrinter startedAgain{settings, clock, "CAJA1"};
+    for (const QDeadlineTimer patience(10'000); !file_faults::namingIsSlowed() && !patience.hasExpired();)
+        QThread::msleep(1);
+    EXPECT_EQ(startedAgain.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "asked as it tidies the file";
+    file_faults::clear();
 }
 
 // A folder that keeps what many killed printers left, each under a name that says it is gone, is only listed as a
