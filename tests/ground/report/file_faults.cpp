@@ -177,17 +177,23 @@ QString jobKilledAsItNamed(const Settings& settings, const Clock& clock, const Q
 
 } // namespace file_faults
 
+namespace file_faults {
+
+/// The mode that an open call carries after its flags, where they create a file; none else.
+mode_t modeOf(int flags, va_list arguments) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
+} // namespace file_faults
+
 // NOLINTBEGIN: the C library's own names and signatures, which these take over.
 extern "C" {
 
 int openat(int folder, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = file_faults::modeOf(flags, arguments);
+    va_end(arguments);
     if ((flags & O_TMPFILE) == O_TMPFILE && file_faults::unnamedRefused) {
         errno = EOPNOTSUPP;
         return -1;
@@ -198,13 +204,10 @@ int openat(int folder, const char* path, int flags, ...) {
 
 // A path opened is one opened in the working folder, faults and all.
 int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = file_faults::modeOf(flags, arguments);
+    va_end(arguments);
     return openat(AT_FDCWD, path, flags, mode);
 }
 

@@ -128,6 +128,22 @@ protected:
         return opensHerSession();
     }
 
+    /// The yerba of 100 that she sells, on the system's usual printer, whose queue is stopped: she is told `atTheLogin`
+    /// as she logs in, opens her session, sells one, and a box stands over the sale's thanks.
+    void sellsAtAStoppedQueue(const QString& atTheLogin) {
+        shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+        startsOnTheSystemsPrinter();
+        identifies(counter, "CAJERA")
+            .press(F5)
+            .sees(atTheLogin)
+            .press(Enter)
+            .sees("Creación de sesión de caja")
+            .types("200")
+            .press(Esc);
+        counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+        waitsForABox();
+    }
+
     /// The same, and then the print server hangs.
     void opensHerSessionBehindAHangingServer(const PrivatePrintQueue& queue) {
         opensHerSessionOnTheSystemsPrinter();
