@@ -128,9 +128,10 @@ protected:
         return opensHerSession();
     }
 
-    /// The yerba of 100 that she sells, on the system's usual printer, whose queue is stopped: she is told `atTheLogin`
-    /// as she logs in, opens her session, sells one, and a box stands over the sale's thanks.
-    void sellsAtAStoppedQueue(const QString& atTheLogin) {
+    /// The yerba of 100 that she sells, on the system's usual printer, of which she is told `atTheLogin` as she logs
+    /// in, as of a queue that is stopped or a server that does not answer: she opens her session, sells one, and a box
+    /// stands over the sale's thanks.
+    void sellsToldAtTheLogin(const QString& atTheLogin) {
         shop.product(100, "YERBA 1KG").price("100.00").vat(22);
         startsOnTheSystemsPrinter();
         identifies(counter, "CAJERA")

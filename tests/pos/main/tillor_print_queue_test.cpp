@@ -118,8 +118,8 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
     const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true, .stoppedBecause = "Sin papel"});
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    sellsAtAStoppedQueue("La impresora caja está detenida (Sin papel): lo que se le manda espera en su cola y no sale "
-                         "hasta que vuelva a imprimir. Revise que tenga papel y la tapa cerrada, o avise al técnico.");
+    sellsToldAtTheLogin("La impresora caja está detenida (Sin papel): lo que se le manda espera en su cola y no sale "
+                        "hasta que vuelva a imprimir. Revise que tenga papel y la tapa cerrada, o avise al técnico.");
     user.sees("El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja está "
               "detenida (Sin papel)")
         .reads("Saldrá cuando la impresora vuelva a imprimir")
@@ -193,7 +193,7 @@ TEST_F(Tillor, AVoucherThatAFullQueueRefusesIsToldAtTheSaleAndComesOutOnceThereI
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     queue.printsOn("caja");
-    sellsAtAStoppedQueue("La impresora caja está detenida (Sin papel)");
+    sellsToldAtTheLogin("La impresora caja está detenida (Sin papel)");
     user.sees("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora caja no admite más trabajos por "
               "ahora")
         .reads("Saldrá en cuanto la impresora imprima lo que ya tiene")
@@ -318,19 +318,9 @@ TEST_F(Tillor, APrintServerThatTricklesItsHandshakeHoldsTheLoginAndTheSaleSecond
     qputenv("CUPS_ENCRYPTION", "Always");
     const auto restored = qScopeGuard(
         [&] { encryption.isNull() ? qunsetenv("CUPS_ENCRYPTION") : qputenv("CUPS_ENCRYPTION", encryption); });
-    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     QElapsedTimer took;
     took.start();
-    startsOnTheSystemsPrinter();
-    identifies(counter, "CAJERA")
-        .press(F5)
-        .sees("La impresora no responde")
-        .press(Enter)
-        .sees("Creación de sesión de caja")
-        .types("200")
-        .press(Esc);
-    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    waitsForABox();
+    sellsToldAtTheLogin("La impresora no responde");
     user.sees("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora no responde").press(Enter);
     EXPECT_LT(took.elapsed(), 15'000);
     user.alwaysAcknowledges("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 1");
