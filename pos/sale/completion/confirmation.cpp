@@ -29,6 +29,9 @@ namespace pos {
 namespace {
 
 constexpr int receiptCopies = 2;
+/// Of each voucher printed again as its original, the job under which it may have gone out before
+/// (`report::Printer::Watch::handedBefore`).
+using HandedBefore = std::vector<std::pair<DocumentKey, QString>>;
 constexpr int acknowledgmentCopies = 2;
 
 /// Confirms a ticket and those of its fiscal documents that are not, and stores with each document the CFE signed for
@@ -148,7 +151,7 @@ QString saleName(const DocumentKey& ticket) {
 /// printer can no longer tell whether it came out is printed again at once as a copy, while the till runs; else at the
 /// next start.
 void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key, report::PrintedAs copy,
-                   FiscalDocument* document) {
+                   FiscalDocument* document, const QString& handedBefore = {}) {
     const StateFile file = confirmationsFile(till);
     const auto notNoted = std::make_shared<std::atomic<bool>>(false);
     const report::Printer::Watch watch{
@@ -172,6 +175,7 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
                     });
                 }
             },
+        .handedBefore = copy == report::PrintedAs::Original ? handedBefore : QString(),
     };
     const auto failed = [held = std::weak_ptr(till.heldVouchers), file, ticket, key, copy, notNoted] {
         if (!*notNoted) {
@@ -224,7 +228,8 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const PaperToPrint& pa
          .file = file,
          .note = [file, ticket, paper](const auto& change) { return changeNote(file, ticket, paper, change); },
          .forget = [file, ticket, paper] { forgetPrinted(file, ticket, paper); },
-         .again = [ticket, paper](Till& till) { handToPrinter(till, ticket, paper, report::PrintedAs::Copy); }});
+         .again = [ticket, paper](Till& till) { handToPrinter(till, ticket, paper, report::PrintedAs::Copy); },
+         .handedBefore = paper.sent ? paper.job : QString()});
 }
 
 /// Prints the vouchers of a remembered confirmation and then its papers, each forgotten once it is printed, and the
@@ -237,7 +242,7 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const PaperToPrint& pa
 void printAll(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
               const std::vector<DocumentKey>& copies, const std::vector<PaperToPrint>& papers,
               const std::function<report::PrintedAs(const PaperToPrint&)>& copy, std::vector<Signing> signings = {},
-              const QDateTime& stamp = {}) {
+              const QDateTime& stamp = {}, const HandedBefore& handedBefore = {}) {
     printHeldVouchers(till);
     if (vouchers.empty() && papers.empty())
         forgetConfirmation(confirmationsFile(till), ticket);
@@ -251,7 +256,8 @@ void printAll(Till& till, const DocumentKey& ticket, const std::vector<DocumentK
             document->header.status = SaleStatus::Confirmed;
             document->header.stamp = stamp;
         }
-        handToPrinter(till, ticket, key, printed, document);
+        const auto before = std::ranges::find(handedBefore, key, &std::pair<DocumentKey, QString>::first);
+        handToPrinter(till, ticket, key, printed, document, before != handedBefore.end() ? before->second : QString());
     }
     for (const PaperToPrint& paper : papers)
         handToPrinter(till, ticket, paper, copy(paper));
@@ -493,6 +499,7 @@ std::vector<std::pair<DocumentKey, QString>> confirmedDocumentsOf(Till& till, co
 struct Reprint {
     std::vector<DocumentKey> vouchers;
     std::vector<DocumentKey> copies;  ///< of them, those printed as copies
+    HandedBefore handedBefore;        ///< of them, the jobs under which the originals may have gone out
     std::vector<DocumentKey> foreign; ///< named by the file, and no confirmed document of its ticket: never printed
     /// The file holds, as the database stores it, the digest of a CFE that the confirmation signed, which only the
     /// till that signed it knew: it wrote the file. Or it names no voucher, all printed, and only papers are left.
@@ -530,6 +537,8 @@ Reprint toPrintAgain(Till& till, const StateFile& file, const RememberedConfirma
         }
         if (report::printedAgainAs(handedOver) == report::PrintedAs::Copy)
             reprint.copies.push_back(voucher.document);
+        else if (voucher.sent)
+            reprint.handedBefore.emplace_back(voucher.document, voucher.job);
     }
     reprint.proved = (reprint.proved || (remembered.vouchers.empty() && !provesNothing)) && fate == Fate::Kept;
     if (remembered.whole)
@@ -626,7 +635,7 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
         }
         return report::printedAgainAs(handedOver);
     };
-    printAll(till, remembered.ticket, vouchers, reprint.copies, papers, printedAs);
+    printAll(till, remembered.ticket, vouchers, reprint.copies, papers, printedAs, {}, {}, reprint.handedBefore);
 }
 
 /// The ticket of a confirmation whose name was cut short, as far as it can be told: the last that this workstation

@@ -47,6 +47,63 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
     }
 }
 
+// The till is killed as it prints the voucher on the system's printer, once it has noted the job and before it hands
+// it over, or once the queue has it; then the print server says nothing as the cashier logs in. The voucher in doubt
+// is not printed again as a copy: it waits for the server, told so, and once the server answers, the original of the
+// one that the queue never had comes out, and nothing more of the one that came out.
+TEST_F(UnansweredAtTheLastStart, AVoucherInDoubtAtASilentServerWaitsForItsProof) {
+    const QString paper = scratch.path("paper");
+    ASSERT_TRUE(QDir().mkpath(paper));
+    const PrivatePrintQueue queue(scratch.path("queue"), {.printsInto = paper});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const std::vector<KilledAtThePrinter> cases{
+        {"as it is about to hand its job over", PrinterStoppedAt::Moment::Naming, false},
+        {"once the queue has its job", PrinterStoppedAt::Moment::Printed, true},
+    };
+    const QString session = shop.session(staff::supervisor, today).key();
+    queue.printsOn("caja");
+    queue.waitUntilFinished();
+    for (const KilledAtThePrinter& test : cases) {
+        SCOPED_TRACE(test.killed);
+        for (const QString& each : QDir(paper).entryList({"*Comprobante*"}, QDir::Files))
+            QFile::remove(QDir(paper).filePath(each));
+        sellsPending();
+        settings.setLocals("pdffolder", "");
+        killedPayingAt(session, test.moment);
+        queue.waitUntilFinished();
+        const auto vouchers = [&] { return printedTexts(paper, "*Comprobante*"); };
+        ASSERT_EQ(vouchers().size(), test.cameOut ? 1 : 0);
+
+        queue.hangs();
+        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+        startsOnTheSystemsPrinter();
+        identifies(counter, "CAJERA")
+            .press(F5)
+            .sees("La impresora no responde")
+            .press(Enter)
+            .sees("El programa se cerró sin terminar una venta.")
+            .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su "
+                                               "comprobante.")
+            .press(Enter);
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        waitsForABox();
+        user.sees("No se sabe si salió el comprobante e-Ticket Serie AA Nro. ")
+            .reads("la impresora no responde. En cuanto responda saldrá si no había salido")
+            .press(Enter);
+        queue.answers();
+        for (const QDeadlineTimer patience(std::chrono::minutes(1)); remembersAny() && !patience.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        queue.waitUntilFinished();
+        EXPECT_FALSE(remembersAny());
+        leaves(user);
+        const QStringList printed = vouchers();
+        ASSERT_EQ(printed.size(), 1) << "once";
+        EXPECT_FALSE(printed[0].startsWith("COPIA")) << printed[0].left(40).toStdString();
+    }
+}
+
 // The queue holds all the jobs it may, behind a stopped printer, and refuses the voucher for now: the till, killed as
 // the voucher waits for room, had withdrawn what it noted of it, and the next login prints the original. (Noted as
 // handed over, it would be in doubt: the queue has finished no job to witness it.)
