@@ -112,22 +112,30 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatAFullQueueRefusedComesOutAsTheOrigi
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     queue.printsOn("caja");
-    sellsPending();
-    settings.setLocals("pdffolder", "");
-    killedPayingAt(shop.session(staff::supervisor, today).key(), PrinterStoppedAt::Moment::Refused);
-    EXPECT_EQ(queue.jobs().size(), 1U) << "the other program's alone";
+    // Killed once it noted the job and before it heard the refusal, the till's note stands: the job that the queue
+    // holds witnesses it, and the voucher is proved never to have come out.
+    const std::vector<std::pair<PrinterStoppedAt::Moment, const char*>> cases{
+        {PrinterStoppedAt::Moment::Refused, "La impresora no pudo imprimir los comprobantes de una venta."},
+        {PrinterStoppedAt::Moment::Naming, "El programa se cerró sin terminar una venta."}};
+    for (const auto& [moment, heading] : cases) {
+        SCOPED_TRACE(heading);
+        sellsPending();
+        settings.setLocals("pdffolder", "");
+        killedPayingAt(shop.session(staff::supervisor, today).key(), moment);
+        EXPECT_EQ(queue.jobs().size(), 1U) << "the other program's alone";
 
-    const QTemporaryDir vouchers;
-    logsInPrintingInto(vouchers.path())
-        .sees("La impresora no pudo imprimir los comprobantes de una venta.")
-        .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su "
-                                           "comprobante.")
-        .press(Enter);
-    goesOnAndLeaves();
-    const QStringList printed = voucherTexts(vouchers.path());
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_FALSE(printed[0].startsWith("COPIA")) << printed[0].left(40).toStdString();
-    EXPECT_FALSE(remembersAny());
+        const QTemporaryDir vouchers;
+        logsInPrintingInto(vouchers.path())
+            .sees(heading)
+            .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su "
+                                               "comprobante.")
+            .press(Enter);
+        goesOnAndLeaves();
+        const QStringList printed = voucherTexts(vouchers.path());
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_FALSE(printed[0].startsWith("COPIA")) << printed[0].left(40).toStdString();
+        EXPECT_FALSE(remembersAny());
+    }
 }
 
 // The print server hangs, taking connections and answering nothing, as a till starts with four vouchers noted as
