@@ -566,40 +566,120 @@ QString printedAgainOf(const Reprint& reprint) {
     return printedAgainSaid(printed, "comprobante", static_cast<int>(reprint.vouchers.size()));
 }
 
+/// Why the till left a remembered confirmation, as a start heads what it tells of it: of one sale, or of `count`.
+QString headingOf(const RememberedConfirmation& remembered, int count) {
+    if (remembered.wentUnanswered())
+        return count == 1 ? QString("El programa terminó sin saber si una venta quedó confirmada, porque se había "
+                                    "perdido la conexión con la base de datos.")
+                          : QString("El programa terminó sin saber si %1 ventas quedaron confirmadas, porque se había "
+                                    "perdido la conexión con la base de datos.")
+                                .arg(count);
+    if (remembered.printerFailed)
+        return count == 1 ? QString("La impresora no pudo imprimir los comprobantes de una venta.")
+                          : QString("La impresora no pudo imprimir los comprobantes de %1 ventas.").arg(count);
+    return count == 1 ? QString("El programa se cerró sin terminar una venta.")
+                      : QString("El programa se cerró sin terminar %1 ventas.").arg(count);
+}
+
+/// What a start says it prints of a confirmation's other papers, after its vouchers: "Se imprime también su
+/// conforme.", or as copies those that may have come out.
+QString papersPrintedAgain(const std::vector<PaperToPrint>& papers,
+                           const std::function<report::PrintedAs(const PaperToPrint&)>& printedAs) {
+    QString said;
+    for (const PaperToPrint::Kind kind : {PaperToPrint::Kind::Acknowledgment, PaperToPrint::Kind::CollectionReceipts}) {
+        const auto ofKind = [kind](const PaperToPrint& paper) { return paper.kind == kind; };
+        const auto count = std::ranges::count_if(papers, ofKind);
+        if (count == 0)
+            continue;
+        const auto copies = std::ranges::count_if(papers, [&](const PaperToPrint& paper) {
+            return ofKind(paper) && printedAs(paper) == report::PrintedAs::Copy;
+        });
+        const bool receipts = kind == PaperToPrint::Kind::CollectionReceipts;
+        said += receipts ? " Se imprimen también sus recibos" : " Se imprime también su conforme";
+        if (copies == 0)
+            said += '.';
+        else if (copies == count)
+            said +=
+                receipts ? ", como copias, pues pudieron haberse impreso." : ", como copia, pues pudo haberse impreso.";
+        else
+            said += receipts ? ": como copias los que pudieron haberse impreso."
+                             : ": como copia el que pudo haberse impreso.";
+    }
+    return said;
+}
+
+/// What a start tells of the sales that the till remembers. What the cashier must act on is told at once, a box each;
+/// what stands is gathered, to be read in one box once every sale has been seen to, those of one heading under it.
+class StartTelling {
+public:
+    explicit StartTelling(Till& till) : till_(till) {}
+    StartTelling(const StartTelling&) = delete;
+    StartTelling& operator=(const StartTelling&) = delete;
+
+    void tell(const RememberedConfirmation& remembered, Fate fate, const QString& printed = vouchersPrinted) {
+        const QString text = whatBecameOf(till_, remembered.ticket, fate, printed);
+        if (fate != Fate::Kept && fate != Fate::PaidLater && fate != Fate::Unknown && fate != Fate::Unproved)
+            return error(headingOf(remembered, 1) + "\n\n" + text);
+        const QString heading = headingOf(remembered, 1);
+        auto group = std::ranges::find(groups_, heading, &Group::heading);
+        if (group == groups_.end())
+            group = groups_.insert(groups_.end(), Group{heading, remembered, {}});
+        group->texts << text;
+    }
+
+    /// Tells at once what the cashier must act on, after what was gathered before it.
+    void error(const QString& text) {
+        finish();
+        till_.person.error(text);
+    }
+
+    /// Shows what was gathered.
+    void finish() {
+        QStringList paragraphs;
+        for (const Group& group : groups_)
+            paragraphs << headingOf(group.first, static_cast<int>(group.texts.size())) << group.texts;
+        groups_.clear();
+        if (!paragraphs.isEmpty())
+            till_.person.tell(paragraphs.join("\n\n"));
+    }
+
+private:
+    struct Group {
+        QString heading;
+        RememberedConfirmation first; ///< by which the heading is said of them all
+        QStringList texts;
+    };
+    Till& till_;
+    std::vector<Group> groups_;
+};
+
 /// Tells the documents that a note of the ticket named and are not its own, confirmed, and forgets them unprinted.
-void refuseForeign(Till& till, const StateFile& file, const DocumentKey& ticket,
-                   const std::vector<DocumentKey>& foreign) {
+void refuseForeign(const StateFile& file, const DocumentKey& ticket, const std::vector<DocumentKey>& foreign,
+                   StartTelling& telling) {
     if (foreign.empty())
         return;
     QStringList named;
     for (const DocumentKey& key : foreign)
         named += documentName(key);
-    till.person.error(QString("Lo que el programa anotó de la venta %1 nombra comprobantes que no son suyos o no "
-                              "están confirmados (%2): no se imprimen. Alguien pudo escribir en la carpeta donde la "
-                              "caja anota lo que debe recordar; avise al técnico.")
-                          .arg(documentName(ticket), named.join(", ")));
+    telling.error(QString("Lo que el programa anotó de la venta %1 nombra comprobantes que no son suyos o no "
+                          "están confirmados (%2): no se imprimen. Alguien pudo escribir en la carpeta donde la "
+                          "caja anota lo que debe recordar; avise al técnico.")
+                      .arg(documentName(ticket), named.join(", ")));
     for (const DocumentKey& key : foreign)
         forgetPrinted(file, ticket, key);
 }
 
 void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmation& remembered,
-                    const Outcomes& outcomes) {
+                    const Outcomes& outcomes, StartTelling& telling) {
     const Fate fate = fateOf(till, remembered);
     const bool printsAgain = fate == Fate::Kept || fate == Fate::Unknown || fate == Fate::Unproved;
-    const Reprint reprint = printsAgain ? toPrintAgain(till, file, remembered, fate, outcomes) : Reprint{};
-    const std::vector<DocumentKey>& vouchers = reprint.vouchers;
-    tell(till,
-         remembered.wentUnanswered()
-             ? "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión "
-               "con la base de datos."
-         : remembered.printerFailed ? "La impresora no pudo imprimir los comprobantes de una venta."
-                                    : "El programa se cerró sin terminar una venta.",
-         remembered.ticket, fate, {}, printedAgainOf(reprint));
     if (!printsAgain) {
+        telling.tell(remembered, fate);
         forgetConfirmation(file, remembered.ticket);
         return;
     }
-    refuseForeign(till, file, remembered.ticket, reprint.foreign);
+    const Reprint reprint = toPrintAgain(till, file, remembered, fate, outcomes);
+    const std::vector<DocumentKey>& vouchers = reprint.vouchers;
     // A file cut short may have lost the lines of the papers, and one of an earlier version wrote none: they are those
     // that the sale calls for. Each of a file cut short may have come out; those of an earlier version's were printed
     // after its vouchers, which are not all printed yet.
@@ -635,6 +715,8 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
         }
         return report::printedAgainAs(handedOver);
     };
+    telling.tell(remembered, fate, printedAgainOf(reprint) + papersPrintedAgain(papers, printedAs));
+    refuseForeign(file, remembered.ticket, reprint.foreign, telling);
     printAll(till, remembered.ticket, vouchers, reprint.copies, papers, printedAs, {}, {}, reprint.handedBefore);
 }
 
@@ -705,6 +787,7 @@ void tellRememberedConfirmations(Till& till) {
     // One whose name was cut short goes first: writing down what became of any other would drop it.
     std::stable_partition(remembered.begin(), remembered.end(),
                           [](const RememberedConfirmation& each) { return !each.isNamed(); });
+    StartTelling telling(till);
     for (RememberedConfirmation& each : remembered) {
         try {
             if (!each.isNamed()) {
@@ -713,14 +796,16 @@ void tellRememberedConfirmations(Till& till) {
                     continue;
                 each.ticket = *ticket;
             }
-            tellRemembered(till, file, each, outcomes);
+            tellRemembered(till, file, each, outcomes, telling);
         } catch (db::Error& error) {
+            telling.finish();
             error.tellAftermath((each.isNamed() ? saleName(each.ticket) : QString("Una venta")) +
                                 ", que el programa dejó sin terminar la última vez, sigue anotada: cuando se inicie de "
                                 "nuevo dirá qué fue de ella.");
             throw;
         }
     }
+    telling.finish();
 }
 
 void tellLeftPending(Till& till, const DocumentKey& ticket) {

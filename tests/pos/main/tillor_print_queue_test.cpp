@@ -165,8 +165,7 @@ TEST_F(UnansweredAtTheLastStart, AHangingPrintServerHoldsTheLoginSecondsWhatever
     // Meanwhile the login takes nothing: neither the keys that would end it nor those that would open a sale.
     ScriptedOperator& told =
         identifies(counter, "CAJERA").typesDuringTheNextWait({Esc, Enter, F5, "XYZ", Esc}).press(F5);
-    for (int sale = 0; sale < sales; ++sale)
-        told.sees("El programa se cerró sin terminar una venta.").press(Enter);
+    told.sees(QString("El programa se cerró sin terminar %1 ventas.").arg(sales)).press(Enter);
     told.sees("Creación de sesión de caja").press(Esc).sees("Espera por nuevo cliente");
     goesOnAndLeaves();
     EXPECT_LT(took.elapsed(), 12'000);
@@ -345,8 +344,8 @@ TEST_F(Tillor, AWithdrawalsSlipsBehindAHangingServerAreToldAsTheyWait) {
 }
 
 // Three sales behind a print server that hangs, each told at its sale: leaving names in one box each voucher that did
-// not go out, and the next start says that the printer failed on them, not that the program stopped, and prints each
-// once, as the original, as the server never had them.
+// not go out, and the next start says in one box that the printer failed on them, not that the program stopped, and
+// prints each once, as the original, as the server never had them.
 TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
@@ -364,9 +363,12 @@ TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
 
     const QTemporaryDir vouchers;
     startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
-    ScriptedOperator& told = identifies(counter, "CAJERA").press(F5);
-    for (int sale = 1; sale <= 3; ++sale)
-        told.sees("La impresora no pudo imprimir los comprobantes de una venta.").press(Enter);
+    ScriptedOperator& told = identifies(counter, "CAJERA")
+                                 .press(F5)
+                                 .sees("La impresora no pudo imprimir los comprobantes de 3 ventas.")
+                                 .reads("La venta TICKAA 1 quedó confirmada y cobrada")
+                                 .reads("La venta TICKAA 3 quedó confirmada y cobrada")
+                                 .press(Enter);
     leaves(told);
     const QStringList printed = voucherTexts(vouchers.path());
     ASSERT_EQ(printed.size(), 3);
