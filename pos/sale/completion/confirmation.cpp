@@ -581,10 +581,10 @@ QString headingOf(const RememberedConfirmation& remembered, int count) {
                       : QString("El programa se cerró sin terminar %1 ventas.").arg(count);
 }
 
-/// What a start says it prints of a confirmation's other papers, after its vouchers: "Se imprime también su
-/// conforme.", or as copies those that may have come out.
+/// What a start says it prints of a confirmation's other papers, after what it said of its vouchers, if it prints any:
+/// "Se imprime también su conforme.", or as copies those that may have come out.
 QString papersPrintedAgain(const std::vector<PaperToPrint>& papers,
-                           const std::function<report::PrintedAs(const PaperToPrint&)>& printedAs) {
+                           const std::function<report::PrintedAs(const PaperToPrint&)>& printedAs, bool afterVouchers) {
     QString said;
     for (const PaperToPrint::Kind kind : {PaperToPrint::Kind::Acknowledgment, PaperToPrint::Kind::CollectionReceipts}) {
         const auto ofKind = [kind](const PaperToPrint& paper) { return paper.kind == kind; };
@@ -595,7 +595,8 @@ QString papersPrintedAgain(const std::vector<PaperToPrint>& papers,
             return ofKind(paper) && printedAs(paper) == report::PrintedAs::Copy;
         });
         const bool receipts = kind == PaperToPrint::Kind::CollectionReceipts;
-        said += receipts ? " Se imprimen también sus recibos" : " Se imprime también su conforme";
+        const QString also = said.isEmpty() && !afterVouchers ? QString() : QString(" también");
+        said += receipts ? " Se imprimen" + also + " sus recibos" : " Se imprime" + also + " su conforme";
         if (copies == 0)
             said += '.';
         else if (copies == count)
@@ -715,7 +716,9 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
         }
         return report::printedAgainAs(handedOver);
     };
-    telling.tell(remembered, fate, printedAgainOf(reprint) + papersPrintedAgain(papers, printedAs));
+    const QString vouchersSaid = printedAgainOf(reprint);
+    telling.tell(remembered, fate,
+                 (vouchersSaid + papersPrintedAgain(papers, printedAs, !vouchersSaid.isEmpty())).trimmed());
     refuseForeign(file, remembered.ticket, reprint.foreign, telling);
     printAll(till, remembered.ticket, vouchers, reprint.copies, papers, printedAs, {}, {}, reprint.handedBefore);
 }
