@@ -208,6 +208,8 @@ int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     return own.real->pMethods->xWrite(own.real, data, amount, offset);
 }
 
+/// A truncation may also grow the file, as SQLite's own layer does to a whole chunk when it is given one: the size
+/// before is recorded either way, and what a shortening takes away.
 int truncate(sqlite3_file* file, sqlite3_int64 size) {
     File& own = fileOf(file);
     if (own.journal < 0)
@@ -215,9 +217,30 @@ int truncate(sqlite3_file* file, sqlite3_int64 size) {
     if (refusesWrite())
         return SQLITE_IOERR_TRUNCATE;
     const JournalLock lock(own.journal);
-    if (const std::int64_t before = sizeOf(own.real); size < before)
-        append(own.journal, {now(), size, before, bytesAt(own.real, size, before - size, before), {}});
+    const std::int64_t before = sizeOf(own.real);
+    append(own.journal, {now(), size, before, bytesAt(own.real, size, before - size, before), {}});
     return own.real->pMethods->xTruncate(own.real, size);
+}
+
+/// A hint of the size that the file is about to reach may have the layer beneath grow it there and then, with a call of
+/// its own that passes through no write or truncation of this layer's: SQLite's own layer does so, by an ftruncate(),
+/// for a file that it maps or that it grows by chunks. A hint past the file's end is therefore taken as a truncation
+/// that may grow it: counted, a stop may land on it, and the size before is recorded, so that a cut takes the growth
+/// back. Beneath a layer that grows nothing at a hint, a stop there lands between two writes.
+int fileControl(sqlite3_file* file, int operation, void* argument) {
+    File& own = fileOf(file);
+    const auto passOn = [&] { return own.real->pMethods->xFileControl(own.real, operation, argument); };
+    if (own.journal < 0 || operation != SQLITE_FCNTL_SIZE_HINT)
+        return passOn();
+    const std::int64_t hinted = *static_cast<const sqlite3_int64*>(argument);
+    if (hinted <= sizeOf(own.real))
+        return passOn();
+    if (refusesWrite())
+        return SQLITE_IOERR_TRUNCATE;
+    const JournalLock lock(own.journal);
+    const std::int64_t before = sizeOf(own.real);
+    append(own.journal, {now(), before, before, {}, {}});
+    return passOn();
 }
 
 int sync(sqlite3_file* file, int flags) {
@@ -272,6 +295,7 @@ constexpr sqlite3_io_methods methods = [] {
     recorded.xWrite = write;
     recorded.xTruncate = truncate;
     recorded.xSync = sync;
+    recorded.xFileControl = fileControl;
     recorded.xFetch = fetch;
     return recorded;
 }();

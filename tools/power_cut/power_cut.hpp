@@ -26,9 +26,10 @@ void cutAtSync(std::int64_t count);
 enum class Stop { Cut, Kill };
 /// The `count`th write or truncation of a watched file in this process from now stops it, before it reaches the disk: a
 /// cut fails it and every write and sync after it, as a cut at a sync does; a kill ends the process at once. 0 never
-/// does. Forgets an earlier stop.
+/// does. Forgets an earlier stop. A growth counts as a truncation, whether SQLite truncates the file longer or hints
+/// a size past its end, at which the layer beneath may grow it unasked.
 void stopAtWrite(std::int64_t count, Stop how);
-/// Writes and truncations of watched files in this process since install() or the last restore.
+/// Writes, truncations and growths of watched files in this process since install() or the last restore.
 [[nodiscard]] std::int64_t writes();
 
 /// Syncs of watched files in this process since install() or the last restore, the one that cut included.
