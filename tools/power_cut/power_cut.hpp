@@ -36,9 +36,9 @@ void stopAtWrite(std::int64_t count, Stop how);
 [[nodiscard]] std::int64_t syncs();
 [[nodiscard]] bool hasCut();
 
-/// Pages of watched files that SQLite was handed from its map of the file, rather than read into its cache, in this
-/// process since install(): the map that a connection reads through when its `mmap_size` allows one.
-[[nodiscard]] std::int64_t pagesMapped();
+/// Pages of watched databases that SQLite read from the file into its cache, with a read(), in this process since
+/// install(): how the programs' connections read the file, rather than from the log, the cache or a map of the file.
+[[nodiscard]] std::int64_t pagesRead();
 
 /// How the disk below the watched folder takes the writes of the files there, in every process that writes through the
 /// layer, from now until it is told otherwise: as a sound disk; as one that is full, which answers each write with
