@@ -14,6 +14,8 @@
 #include <array>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 // What the shop's SQLite file holds whatever stops the program, and what the shop reads from a file that is damaged. A
@@ -36,7 +38,7 @@ std::unique_ptr<db::Database> shopConnection(const QString& file) {
     return connection;
 }
 
-/// Rows enough to spill a cache of ten pages of 4 KB several times over.
+/// Rows of 300 bytes: two hundred of them spill a cache of ten pages of 4 KB.
 QString rows(int from, int count) {
     return QString("WITH RECURSIVE n(k) AS (SELECT %1 UNION ALL SELECT k + 1 FROM n WHERE k < %2) "
                    "INSERT INTO t SELECT k, printf('%0300d', k) FROM n;")
