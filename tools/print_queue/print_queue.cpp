@@ -263,8 +263,9 @@ std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::listed(const char* queue,
     // A server counts the pages of one printer's list among every printer's jobs, so that a job moved there from
     // another may come again on the next page.
     std::ranges::sort(jobs, {}, &Job::number);
-    const auto repeated = std::ranges::unique(jobs, {}, &Job::number);
-    jobs.erase(repeated.begin(), repeated.end());
+    jobs.erase(std::unique(jobs.begin(), jobs.end(),
+                           [](const Job& one, const Job& other) { return one.number == other.number; }),
+               jobs.end());
     return jobs;
 }
 

@@ -13,7 +13,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <ranges>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -637,7 +636,10 @@ Printer::Account accountOfServer(std::span<const QueuedJob> jobs, const std::opt
     const Exchange exchange(std::chrono::steady_clock::now() + printServerPatience);
     // A server that did not answer one question in time is asked no other: the exchange has ended.
     if (!jobs.empty()) {
-        const ListedJobs listed(exchange, std::ranges::min(jobs | std::views::transform(firstToList)));
+        int first = std::numeric_limits<int>::max();
+        for (const QueuedJob& job : jobs)
+            first = std::min(first, firstToList(job));
+        const ListedJobs listed(exchange, first);
         if (listed.answered()) {
             for (std::size_t n = 0; n < jobs.size(); ++n)
                 account.outcomes[n] = outcomeAmong(listed.jobs(), listed.isWhole(), jobs[n]);

@@ -8,6 +8,7 @@
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
 #include "pos/sale/completion/remembered_confirmation.hpp"
 #include "pos/sale/completion/remembered_fate.hpp"
+#include "pos/sale/completion/told_of_sales.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_header.hpp"
@@ -140,10 +141,6 @@ std::vector<DocumentKey> keysOf(const std::vector<Signing>& signings) {
     return keys;
 }
 
-QString saleName(const DocumentKey& ticket) {
-    return QString("La venta %1 %2").arg(ticket.type).arg(ticket.number);
-}
-
 /// Hands one voucher of a remembered confirmation to the printer, noted as handed over, with the name of its job, on
 /// the printer's thread at the last moment before it may come out: the next start asks the printer whether one noted
 /// so came out, and prints it again by the rule (`report::printedAgainAs`). One that cannot be noted is not handed
@@ -274,38 +271,6 @@ void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, st
 /// What the technician needs of a lost connection, beneath what the cashier reads.
 QString forTheTechnician(const db::Error& error) {
     return QString("\n\nPara el técnico: error %1 de la base de datos\n%2").arg(error.number(), error.text());
-}
-
-/// What is said of a kept sale's vouchers that are printed now, when it is not said what became of them.
-const QString vouchersPrinted = QStringLiteral("Se imprimen sus comprobantes.");
-
-/// What the cashier is told of the sale, and what to do next; of a kept sale, `printed` says what is printed of it.
-QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate, const QString& printed = vouchersPrinted) {
-    const QString sale = saleName(ticket);
-    switch (fate) {
-    case Fate::Kept:
-        return sale + " quedó confirmada y cobrada: no la cobre otra vez." +
-               (printed.isEmpty() ? QString() : ' ' + printed);
-    case Fate::PaidLater: return sale + " no quedó confirmada entonces, pero se cobró después: no la cobre otra vez.";
-    case Fate::Unknown:
-        return sale + " está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no se "
-                      "sabe si sus comprobantes se imprimieron: se imprimen copias de los que se firmaron.";
-    case Fate::Unproved:
-        return sale + " está cobrada: no la cobre otra vez. Nada de lo que el programa anotó de ella prueba que sus "
-                      "comprobantes no se imprimieron: se imprimen copias.";
-    case Fate::Pending: {
-        const bool paidInPart = context.db.from(KPAGO).key(ticket.type, ticket.number).exists();
-        return sale + (paidInPart
-                           ? " no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7 y "
-                             "termine de cobrarla."
-                           : " no quedó confirmada: queda pendiente, sin ningún pago guardado. Levántela con "
-                             "F7 y cóbrela.");
-    }
-    case Fate::Gone:
-        return sale + " no quedó confirmada, y ya no está pendiente: si el cliente no la pagó, pase sus artículos de "
-                      "nuevo.";
-    }
-    return {};
 }
 
 /// Tells the cashier, beneath `heading`, what became of the sale: as news when it was paid, as an error when it was
@@ -565,94 +530,6 @@ QString printedAgainOf(const Reprint& reprint) {
                                                                                          : report::PrintedAs::Original);
     return printedAgainSaid(printed, "comprobante", static_cast<int>(reprint.vouchers.size()));
 }
-
-/// Why the till left a remembered confirmation, as a start heads what it tells of it: of one sale, or of `count`.
-QString headingOf(const RememberedConfirmation& remembered, int count) {
-    if (remembered.wentUnanswered())
-        return count == 1 ? QString("El programa terminó sin saber si una venta quedó confirmada, porque se había "
-                                    "perdido la conexión con la base de datos.")
-                          : QString("El programa terminó sin saber si %1 ventas quedaron confirmadas, porque se había "
-                                    "perdido la conexión con la base de datos.")
-                                .arg(count);
-    if (remembered.printerFailed)
-        return count == 1 ? QString("La impresora no pudo imprimir los comprobantes de una venta.")
-                          : QString("La impresora no pudo imprimir los comprobantes de %1 ventas.").arg(count);
-    return count == 1 ? QString("El programa se cerró sin terminar una venta.")
-                      : QString("El programa se cerró sin terminar %1 ventas.").arg(count);
-}
-
-/// What a start says it prints of a confirmation's other papers, after what it said of its vouchers, if it prints any:
-/// "Se imprime también su conforme.", or as copies those that may have come out.
-QString papersPrintedAgain(const std::vector<PaperToPrint>& papers,
-                           const std::function<report::PrintedAs(const PaperToPrint&)>& printedAs, bool afterVouchers) {
-    QString said;
-    for (const PaperToPrint::Kind kind : {PaperToPrint::Kind::Acknowledgment, PaperToPrint::Kind::CollectionReceipts}) {
-        const auto ofKind = [kind](const PaperToPrint& paper) { return paper.kind == kind; };
-        const auto count = std::ranges::count_if(papers, ofKind);
-        if (count == 0)
-            continue;
-        const auto copies = std::ranges::count_if(papers, [&](const PaperToPrint& paper) {
-            return ofKind(paper) && printedAs(paper) == report::PrintedAs::Copy;
-        });
-        const bool receipts = kind == PaperToPrint::Kind::CollectionReceipts;
-        const QString also = said.isEmpty() && !afterVouchers ? QString() : QString(" también");
-        said += receipts ? " Se imprimen" + also + " sus recibos" : " Se imprime" + also + " su conforme";
-        if (copies == 0)
-            said += '.';
-        else if (copies == count)
-            said +=
-                receipts ? ", como copias, pues pudieron haberse impreso." : ", como copia, pues pudo haberse impreso.";
-        else
-            said += receipts ? ": como copias los que pudieron haberse impreso."
-                             : ": como copia el que pudo haberse impreso.";
-    }
-    return said;
-}
-
-/// What a start tells of the sales that the till remembers. What the cashier must act on is told at once, a box each;
-/// what stands is gathered, to be read in one box once every sale has been seen to, those of one heading under it.
-class StartTelling {
-public:
-    explicit StartTelling(Till& till) : till_(till) {}
-    StartTelling(const StartTelling&) = delete;
-    StartTelling& operator=(const StartTelling&) = delete;
-
-    void tell(const RememberedConfirmation& remembered, Fate fate, const QString& printed = vouchersPrinted) {
-        const QString text = whatBecameOf(till_, remembered.ticket, fate, printed);
-        if (fate != Fate::Kept && fate != Fate::PaidLater && fate != Fate::Unknown && fate != Fate::Unproved)
-            return error(headingOf(remembered, 1) + "\n\n" + text);
-        const QString heading = headingOf(remembered, 1);
-        auto group = std::ranges::find(groups_, heading, &Group::heading);
-        if (group == groups_.end())
-            group = groups_.insert(groups_.end(), Group{heading, remembered, {}});
-        group->texts << text;
-    }
-
-    /// Tells at once what the cashier must act on, after what was gathered before it.
-    void error(const QString& text) {
-        finish();
-        till_.person.error(text);
-    }
-
-    /// Shows what was gathered.
-    void finish() {
-        QStringList paragraphs;
-        for (const Group& group : groups_)
-            paragraphs << headingOf(group.first, static_cast<int>(group.texts.size())) << group.texts;
-        groups_.clear();
-        if (!paragraphs.isEmpty())
-            till_.person.tell(paragraphs.join("\n\n"));
-    }
-
-private:
-    struct Group {
-        QString heading;
-        RememberedConfirmation first; ///< by which the heading is said of them all
-        QStringList texts;
-    };
-    Till& till_;
-    std::vector<Group> groups_;
-};
 
 /// Tells the documents that a note of the ticket named and are not its own, confirmed, and forgets them unprinted.
 void refuseForeign(const StateFile& file, const DocumentKey& ticket, const std::vector<DocumentKey>& foreign,
