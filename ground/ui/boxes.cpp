@@ -86,6 +86,23 @@ std::optional<int> pickEntry(Screen& menu, const QStringList& entries, int prese
     return pick(menu, list);
 }
 
+/// Left and right go from one button to the next, as do up and down while the whole text shows; while it does not,
+/// they scroll it a line, and the page keys a page.
+void bindMovingKeys(Screen& box, int& chosen, int count, Scroll& scroll) {
+    const auto previous = [&chosen, count] { chosen = (chosen + count - 1) % count; };
+    const auto next = [&chosen, count] { chosen = (chosen + 1) % count; };
+    for (const Key key : {Left, ShiftTab})
+        box.key(key, previous);
+    for (const Key key : {Right, Tab})
+        box.key(key, next);
+    box.key(Up, [&scroll, previous] { scroll.needed() ? scroll.by(-1) : previous(); });
+    box.key(Down, [&scroll, next] { scroll.needed() ? scroll.by(1) : next(); });
+    box.key(PageUp, [&scroll] { scroll.byPages(-1); });
+    box.key(PageDown, [&scroll] { scroll.byPages(1); });
+    box.key(Home, [&scroll] { scroll.toStart(); });
+    box.key(End, [&scroll] { scroll.toEnd(); });
+}
+
 } // namespace
 
 Answer Desk::show(const Message& message) {
@@ -101,6 +118,16 @@ Answer Desk::show(const Message& message) {
             ++input;
         }
     }
+    // A box to be read first takes nothing typed before it shows or in its first moment: an Enter of habit, meant for
+    // what came before, would close it unread. What was so typed waits for the screen after it, in its order.
+    const Duration readFrom = clock_.elapsed() + message.readFirst;
+    const auto reading = [&] { return clock_.elapsed() < readFrom; };
+    std::deque<Input> typedBeforeReading;
+    if (reading()) {
+        const auto forTheBox = [](const Input& input) { return input.scannedFor == 0; };
+        std::ranges::copy_if(queue_, std::back_inserter(typedBeforeReading), forTheBox);
+        std::erase_if(queue_, forTheBox);
+    }
     const std::vector<Reply> replies = repliesOf(message.buttons);
     const int count = static_cast<int>(replies.size());
     int chosen = std::clamp(message.preselected, 0, count - 1);
@@ -112,23 +139,27 @@ Answer Desk::show(const Message& message) {
 
     std::vector<Item> buttons{gap()};
     for (int index = 0; index < count; ++index) {
-        Node node = button(replies[index].caption, [&reply, index] { reply(index); }).node();
+        Node node = button(replies[index].caption, [&reply, index] { reply(index); }, [&] { return !reading(); }).node();
         node.preferred = [&chosen, index] { return chosen == index; };
         buttons.push_back(Item(node).width(120));
     }
     HeldScans scans;
+    Scroll scroll;
     box.content(Column{
-        Row{iconOf(message.tone), label(message.text.trimmed()).large().stretch()},
+        Row{iconOf(message.tone), passage(message.text.trimmed(), scroll).stretch()},
         note("Hay una lectura en espera: se ingresará al cerrar este mensaje.").when([&] {
             return !scans.held().empty();
         }),
+        note("El mensaje no cabe entero: recórralo con las flechas, RePág y AvPág.").when([&] { return scroll.needed(); }),
+        note("Lea el mensaje: podrá cerrarlo en un momento, y lo que escriba antes sigue después.").when(reading),
         Row(buttons),
     });
-    for (const Key key : {Left, Up, ShiftTab})
-        box.key(key, [&] { chosen = (chosen + count - 1) % count; });
-    for (const Key key : {Right, Down, Tab})
-        box.key(key, [&] { chosen = (chosen + 1) % count; });
+    bindMovingKeys(box, chosen, count, scroll);
     box.onKey([&](const Keystroke& stroke) {
+        if (reading()) {
+            typedBeforeReading.push_back({stroke});
+            return true;
+        }
         if (!scans.take(stroke))
             return false;
         if (!scans.atFirstCharacter())
@@ -140,6 +171,9 @@ Answer Desk::show(const Message& message) {
             reply(stroke.key == character('S') ? 0 : 1);
         return true;
     });
+    // Painted again once it takes keys.
+    if (reading())
+        box.every(std::chrono::duration_cast<std::chrono::milliseconds>(message.readFirst), [] {});
 
     if (message.closesAfter) {
         box.every(*message.closesAfter, [&] {
@@ -154,6 +188,8 @@ Answer Desk::show(const Message& message) {
     const Answer answer = replies[box.run() ? chosen : count - 1].answer;
     for (auto stroke = scans.held().rbegin(); stroke != scans.held().rend(); ++stroke)
         queue_.push_front({*stroke});
+    queue_.insert(queue_.begin(), std::make_move_iterator(typedBeforeReading.begin()),
+                  std::make_move_iterator(typedBeforeReading.end()));
     queue_.insert(queue_.begin(), std::make_move_iterator(typedWhileStandingBy.begin()),
                   std::make_move_iterator(typedWhileStandingBy.end()));
     return answer;

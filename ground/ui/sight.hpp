@@ -27,7 +27,9 @@ struct Sight {
     QStringList handled;          ///< the function keys, and Enter, that the screen's own commands take just now
     std::vector<Target> buttons;  ///< whatever has a caption and takes a click
     QStringList dimmed;           ///< the captions of buttons that take no click just now
-    QStringList cut;              ///< the texts shown cut short, with an ellipsis
+    QStringList cut;              ///< the texts shown cut short, with an ellipsis, and the lines shown in part
+    /// Of a passage, a text that scrolls when it has less room than it needs: the lines that show whole, in order.
+    QStringList inView;
     std::vector<QWidget*> tables; ///< the widgets of `lists`
     QString status;
     QString strip;
