@@ -141,10 +141,10 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
 }
 
 // The printer is stopped, and the cashier, paid the exact amount, gives the Enter that ends a sale with change as the
-// box that says that the voucher waits shows: the box stays until she can have read it, and her Enter goes on after it
-// to the wait for the next customer, which takes it for the next sale, as it would have without the box. The strip goes
-// on saying that the voucher waits, over whatever screen comes, until the printer prints again and the next voucher
-// goes out without waiting.
+// box that says that the voucher waits shows over the sale's thanks: the box stays until she can have read it, and her
+// Enter goes on after it to the thanks, which it ends, as it would have without the box. The strip goes on saying that
+// the voucher waits, over whatever screen comes, until the printer prints again and the next voucher goes out without
+// waiting.
 TEST_F(Tillor, TheWarningThatAVoucherWaitsIsReadBeforeAnEnterClosesItAndStaysOnTheStrip) {
     const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true, .stoppedBecause = "Sin papel"});
     if (queue.unavailable())
@@ -153,14 +153,14 @@ TEST_F(Tillor, TheWarningThatAVoucherWaitsIsReadBeforeAnEnterClosesItAndStaysOnT
     const QString waits = "El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja "
                           "está detenida (Sin papel)";
     user.sees(waits).press(Enter).sees(waits).reads("podrá cerrarlo en un momento");
-    user.waits(Message::momentToRead).press(Enter).sees("El Cliente");
-    EXPECT_THAT(user.strip(), HasText(waits));
-    user.press(Esc).sees("Espera por nuevo cliente");
+    user.waits(Message::momentToRead).press(Enter).sees("Espera por nuevo cliente").reads("Siguiente cliente");
     EXPECT_THAT(user.strip(), HasText(waits));
 
     queue.starts();
     ASSERT_TRUE(queue.waitUntilFinished());
-    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    user.press(Enter).sees("El Cliente");
+    EXPECT_THAT(user.strip(), HasText(waits)) << "over the next sale's screens";
+    user.press(F7).sees("Pasar los productos 2015").scans("100").press(F10).sees("Pago en caja").enters("122");
     for (const QDeadlineTimer patience(std::chrono::minutes(1));
          user.strip().contains(waits) && !patience.hasExpired();) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
