@@ -179,6 +179,10 @@ private:
         bool whileStandingBy = false;
     };
 
+    /// Takes out of the queue, in their order, the inputs that `which` picks.
+    std::deque<Input> setAside(const std::function<bool(const Input&)>& which);
+    /// Puts the inputs back at the head of the queue, in their order.
+    void putBack(std::deque<Input> inputs);
     /// The serial of the topmost showing that takes scans, or 0.
     int scanTaker() const;
     bool isOpen(int serial) const;
@@ -222,8 +226,8 @@ private:
     bool busy_ = false;
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
-    QString stripShown_;    ///< by showOnStrip()
-    QStringList stripKept_; ///< by keepOnStrip(), the oldest first
+    QString stripShown_;                                   ///< by showOnStrip()
+    QStringList stripKept_;                                ///< by keepOnStrip(), the oldest first
     std::vector<std::pair<QString, QString>> keptInSight_; ///< by keepInSight(), what each is about and its text
     std::unique_ptr<Window> window_;
     std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first

@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
-#include <QWheelEvent>
 #include <QTransform>
+#include <QWheelEvent>
 #include <typeinfo>
 #include <utility>
 
@@ -191,9 +191,7 @@ public:
         return {px(comfortableLine), heightForWidth(px(comfortableLine))};
     }
     QSize minimumSizeHint() const override { return {0, lineHeight()}; }
-    int heightForWidth(int width) const override {
-        return static_cast<int>(linesOf(width).size()) * lineHeight();
-    }
+    int heightForWidth(int width) const override { return static_cast<int>(linesOf(width).size()) * lineHeight(); }
 
     void refresh() override {
         Worded::refresh();

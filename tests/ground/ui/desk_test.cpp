@@ -681,8 +681,9 @@ namespace {
 QString twentyOnePapers() {
     QStringList papers;
     for (int paper = 1; paper <= 21; ++paper)
-        papers << QString("No se pudo imprimir el comprobante P%1 (se imprimirá cuando el programa se inicie de nuevo): "
-                          "la impresora caja no admite más trabajos por ahora")
+        papers << QString(
+                      "No se pudo imprimir el comprobante P%1 (se imprimirá cuando el programa se inicie de nuevo): "
+                      "la impresora caja no admite más trabajos por ahora")
                       .arg(paper, 2, 10, QChar('0'));
     return papers.join("\n\n");
 }

@@ -150,8 +150,9 @@ TEST_F(Tillor, TheWarningThatAVoucherWaitsIsReadBeforeAnEnterClosesItAndStaysOnT
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     sellsToldAtTheLogin("La impresora caja está detenida (Sin papel)");
-    const QString waits = "El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja "
-                          "está detenida (Sin papel)";
+    const QString waits =
+        "El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja "
+        "está detenida (Sin papel)";
     user.sees(waits).press(Enter).sees(waits).reads("podrá cerrarlo en un momento");
     user.waits(Message::momentToRead).press(Enter).sees("Espera por nuevo cliente").reads("Siguiente cliente");
     EXPECT_THAT(user.strip(), HasText(waits));

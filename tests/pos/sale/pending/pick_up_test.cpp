@@ -1,9 +1,9 @@
 #include "pos/sale/pending/pick_up.hpp"
 #include "tools/harness/counter/titles.hpp"
 
-#include "pos/sale/payment/collection.hpp"
 #include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/completion/remembered_confirmation.hpp"
+#include "pos/sale/payment/collection.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "tests/support/payment/stored_payments.hpp"
 #include "tests/support/till/counter_test.hpp"
