@@ -113,7 +113,9 @@ void watchWaits(Context& context, const QString& named, report::Printer::Watch& 
         Message box{text, {}, Message::Tone::Warning};
         box.readFirst = Message::momentToRead;
         person.showWhenIdle(box);
-        person.keepInSight(waitingPapers + named, text);
+        // The strip keeps what the box says up to why the paper waits: it stays over every screen.
+        const qsizetype why = text.indexOf(delay.said);
+        person.keepInSight(waitingPapers + named, why < 0 ? text : text.left(why + delay.said.size()) + '.');
         ++*told;
     };
     // The printer hears that a paper was handed to a queue before it asks whether the queue is stopped, and tells that
