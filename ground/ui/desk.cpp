@@ -193,8 +193,32 @@ void Desk::keepOnStrip(const QString& warning) {
     paintNow();
 }
 
+void Desk::keepInSight(const QString& about, const QString& text) {
+    const auto kept = std::ranges::find(keptInSight_, about, &std::pair<QString, QString>::first);
+    if (kept == keptInSight_.end())
+        keptInSight_.emplace_back(about, text);
+    else
+        kept->second = text;
+    paintStrip();
+    paintNow();
+}
+
+void Desk::letGo(const QString& about) {
+    if (std::erase_if(keptInSight_, [&](const auto& kept) { return kept.first.startsWith(about); }) == 0)
+        return;
+    paintStrip();
+    paintNow();
+}
+
+void Desk::later(std::function<void()> call) {
+    // The window goes with the desk, and what was left for it with the window.
+    QMetaObject::invokeMethod(window_.get(), std::move(call), Qt::QueuedConnection);
+}
+
 void Desk::paintStrip() {
     QStringList lines = stripKept_;
+    for (const auto& [about, text] : keptInSight_)
+        lines += text;
     if (!stripShown_.isEmpty())
         lines += stripShown_;
     window_->setStrip(lines.join('\n'));
@@ -394,6 +418,7 @@ void Desk::showWhatCameMeanwhile() {
                held_.front().buttons == Message::Buttons::Ok && message.buttons == Message::Buttons::Ok) {
             if (!texts.contains(held_.front().text))
                 texts << held_.front().text;
+            message.readFirst = std::max(message.readFirst, held_.front().readFirst);
             held_.pop_front();
         }
         message.text = texts.join("\n\n");

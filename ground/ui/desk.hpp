@@ -87,6 +87,10 @@ public:
     /// Keeps a warning on the message strip, whole, for as long as the program runs: above what showOnStrip() shows,
     /// beside every other warning so kept, and once however often it is kept.
     void keepOnStrip(const QString& warning);
+    /// Beneath the warnings that keepOnStrip() keeps, in the order in which each was first kept.
+    void keepInSight(const QString& about, const QString& text) override;
+    void letGo(const QString& about) override;
+    void later(std::function<void()> call) override;
 
     /// A small menu. Returns the place of the chosen entry.
     std::optional<int> choose(const QString& title, const QStringList& entries, int preselected = 0);
@@ -175,6 +179,10 @@ private:
         bool whileStandingBy = false;
     };
 
+    /// Takes out of the queue, in their order, the inputs that `which` picks.
+    std::deque<Input> setAside(const std::function<bool(const Input&)>& which);
+    /// Puts the inputs back at the head of the queue, in their order.
+    void putBack(std::deque<Input> inputs);
     /// The serial of the topmost showing that takes scans, or 0.
     int scanTaker() const;
     bool isOpen(int serial) const;
@@ -218,8 +226,9 @@ private:
     bool busy_ = false;
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
-    QString stripShown_;    ///< by showOnStrip()
-    QStringList stripKept_; ///< by keepOnStrip(), the oldest first
+    QString stripShown_;                                   ///< by showOnStrip()
+    QStringList stripKept_;                                ///< by keepOnStrip(), the oldest first
+    std::vector<std::pair<QString, QString>> keptInSight_; ///< by keepInSight(), what each is about and its text
     std::unique_ptr<Window> window_;
     std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first
     int backdropSerial_ = 0;            ///< the serial of the last showing that it covers

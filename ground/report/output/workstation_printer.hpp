@@ -39,7 +39,7 @@ namespace report {
 /// Drawing a document and writing it out take a few milliseconds of fonts and compression, which a cashier would
 /// otherwise wait for between two customers. So one thread of its own prints every document, in the order in which
 /// they were handed over: `print` waits for its turn and its result, `printLater` does not. A document handed over
-/// with `printLater` while the print server does not answer waits for it, and is tried again every few seconds, the
+/// with `printLater` while the print server does not answer waits for it, and is tried again every five seconds, the
 /// ones after it behind it; each is told as waiting (`Watch::waiting`) as it joins them, and comes out once the server
 /// answers, once only. `print` goes before the documents that wait for the server, and waits for the server no longer
 /// than one exchange (`printServerPatience`), whatever the printer's thread is doing meanwhile.

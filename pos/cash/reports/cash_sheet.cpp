@@ -87,10 +87,6 @@ report::Document CashSheet::finish() {
     return composer_.finish();
 }
 
-void CashSheet::print(Context& context) {
-    printWithNotice(context, finish());
-}
-
 std::vector<report::Cell> CashSheet::cellsOf(const QStringList& texts) const {
     std::vector<report::Cell> cells{{texts.front()}};
     for (const double width : columns_)

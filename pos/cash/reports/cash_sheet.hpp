@@ -32,8 +32,6 @@ public:
 
     /// The document as it stands.
     [[nodiscard]] report::Document finish();
-    /// Prints it, and shows the operator any failure.
-    void print(Context& context);
 
 private:
     std::vector<report::Cell> cellsOf(const QStringList& texts) const;

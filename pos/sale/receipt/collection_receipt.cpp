@@ -73,9 +73,4 @@ std::optional<report::Document> collectionReceiptsOf(Context& context, const Doc
     return receipts.finish();
 }
 
-void printCollectionReceipts(Context& context, const DocumentKey& ticket) {
-    if (const std::optional<report::Document> receipts = collectionReceiptsOf(context, ticket))
-        printWithNotice(context, *receipts);
-}
-
 } // namespace pos

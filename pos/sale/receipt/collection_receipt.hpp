@@ -8,10 +8,8 @@
 
 namespace pos {
 
-/// Prints one copy of a ticket's payment receipts: one for each line that collects money or carries a reference.
-void printCollectionReceipts(Context& context, const DocumentKey& ticket);
-
-/// One copy of those receipts, headed as a copy when it is one; empty when no line of the ticket has a receipt.
+/// One copy of a ticket's payment receipts, one for each line that collects money or carries a reference, headed as a
+/// copy when it is one; empty when no line of the ticket has a receipt.
 [[nodiscard]] std::optional<report::Document>
 collectionReceiptsOf(Context& context, const DocumentKey& ticket,
                      report::PrintedAs printed = report::PrintedAs::Original);

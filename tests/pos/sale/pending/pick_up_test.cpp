@@ -1,6 +1,8 @@
 #include "pos/sale/pending/pick_up.hpp"
 #include "tools/harness/counter/titles.hpp"
 
+#include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/completion/remembered_confirmation.hpp"
 #include "pos/sale/payment/collection.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "tests/support/payment/stored_payments.hpp"
@@ -179,6 +181,32 @@ TEST_F(PickUp, EachCollectionLineHasAReceiptEvenOneThatIsPaidBack) {
     const QString receipts = printer.documents.at(1).text().simplified();
     EXPECT_EQ(receipts.count("** PAGO **"), 2);
     EXPECT_THAT(receipts, testing::AllOf(HasText("veinte con"), HasText("$ -20,00 ** PAGO"), HasText("U$S 3,00")));
+}
+
+// The receipts of what a picked-up ticket collects come out twice, as papers of its confirmation that the till
+// remembers until each is printed: a printer that fails on them leaves both noted, and the next start prints each once,
+// as the original, after the voucher.
+TEST_F(PickUp, ATicketsReceiptsComeOutTwiceAsRememberedPapers) {
+    const DocumentKey ticket = sale().collects(storeCollectionOrder(till, 1, member, 30)).pending();
+    printer.failure = "sin papel";
+    run(resumePendingTicket, ticket).sees(payment).press(Enter);
+    while (cashier.running())
+        cashier.sees("sin papel").press(Enter);
+    const std::vector<RememberedConfirmation> noted = recallConfirmations(confirmationsFile(till));
+    ASSERT_EQ(noted.size(), 1U);
+    EXPECT_EQ(std::ranges::count(noted[0].papers, PaperToPrint::Kind::CollectionReceipts, &PaperToPrint::kind), 2);
+
+    printer.failure.reset();
+    cashier.starts([&] { tellRememberedConfirmations(till); });
+    while (cashier.running())
+        cashier.seesWhateverIsThere().press(Enter);
+    ASSERT_EQ(printer.documents.size(), 3U);
+    EXPECT_THAT(printer.documents[0].text().simplified(), HasText("e-Ticket Serie AA Nro. 1"));
+    for (const report::Document& receipts : {printer.documents[1], printer.documents[2]}) {
+        EXPECT_THAT(receipts.text().simplified(), HasText("** PAGO **"));
+        EXPECT_FALSE(receipts.text().startsWith("COPIA"));
+    }
+    EXPECT_THAT(recallConfirmations(confirmationsFile(till)), IsEmpty());
 }
 
 TEST_F(PickUp, AVoidedCollectionGivesTheOrderBack) {
