@@ -91,7 +91,7 @@ TEST_F(UnansweredAtTheLastStart, AVoucherInDoubtAtASilentServerWaitsForItsProof)
         waitsForABox();
         user.sees("No se sabe si salió el comprobante e-Ticket Serie AA Nro. ")
             .reads("la impresora no responde. En cuanto responda saldrá si no había salido")
-            .press(Enter);
+            .acknowledges("No se sabe si salió");
         queue.answers();
         for (const QDeadlineTimer patience(std::chrono::minutes(1)); remembersAny() && !patience.hasExpired();)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
