@@ -104,6 +104,19 @@ TEST_F(Settlement, ADollarReturnPaidOutInPesosIsRefundedAtWhatItsCreditNoteOwes)
     EXPECT_EQ(ledger(accounts::customers), 0);
 }
 
+// 535 pesos in cash buy 12.86 of 38.59 dollars at 41.60, and a note of 40 pays the 25.73 left: the till gives its
+// 14.27 over at 39.40, 562 pesos, off the 535, and keeps a row of -27. The dollar collection is the 38.59 owed, and the
+// spread that the customer lost on the pesos that went back is the shop's, not his credit.
+TEST_F(Settlement, PesosInCashAndALargerNoteForADollarInvoiceLeaveNoCreditOfTheSpread) {
+    shop.dollar().official(40.5_dec).buying(39.4_dec).selling(41.6_dec);
+    post(sale().line(goods(38.59_dec, dollarCurrency)).paid(paper::cash, 40, dollarCurrency).paid(paper::cash, -27));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 27, settled", "CCDO AA 2: U$S 38.59, settled",
+                                         "DEVO AA 1: 27, settled", "FCDOTAA 1: U$S 38.59, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+}
+
 TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     post(sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680));
 
