@@ -77,6 +77,10 @@ public:
             settleRounding(plan_.national, sums_.national, 1);
             settleRounding(plan_.dollar, sums_.dollar, roundingInDollars);
         }
+        if (givesChange()) {
+            keepNoCredit(plan_.national, sums_.national);
+            keepNoCredit(plan_.dollar, sums_.dollar);
+        }
         return rateMissing_ ? std::nullopt : std::optional(plan_);
     }
 
@@ -337,22 +341,9 @@ private:
             {pesosOver + inPesos(dollarsOver, rates_.buying), pesosOver + inPesos(dollarsOver, rates_.selling)});
         const Decimal closest = std::clamp(Decimal(), least, most);
         const Decimal rounding = dollarsOver == 0 ? 1 : 1 + inPesos(roundingInDollars, rates_.selling);
-        if (closest.abs() < rounding || (closest > 0 && closest < rounding + spreadLostOnChange()))
+        if (closest.abs() < rounding)
             return 0;
         return closest;
-    }
-
-    /// The till gives the change for dollars handed over in cash beyond what it asked, in pesos at its buying rate,
-    /// though the customer's pesos may have bought those dollars a moment before at the selling rate: he loses the
-    /// spread on them, which is the shop's exchange difference, and no credit of his. Where the ticket took pesos in
-    /// cash too, the change is taken off them and shows nowhere: any of the dollars in cash may have been changed.
-    Decimal spreadLostOnChange() {
-        const Decimal dollarCash = sums_.dollar.cashIn;
-        if (dollarCash <= 0 || rates_.buying <= 0)
-            return 0;
-        const Decimal change = sums_.national.paidOut;
-        const Decimal changed = change > 0 ? std::min(inDollars(change, rates_.buying), dollarCash) : dollarCash;
-        return inPesos(changed, rates_.selling) - inPesos(changed, rates_.buying);
     }
 
     /// The cases above look at net sums. This sees to it that each payment also has a document to be recorded under.
@@ -396,6 +387,25 @@ private:
         } else if (std::optional<DocumentRequest>& refund = requests.refund; refund && refund->amount - rounding > 0) {
             refund->amount -= rounding;
         }
+    }
+
+    /// The till gives back all that is paid beyond what it asks as far as cash covers it: pesos in cash beyond it are
+    /// not taken, and dollars in cash beyond it are changed at the buying rate, to the peso, and taken off the pesos in
+    /// cash, so that no row need show it. A ticket that paid money out or took dollars in cash was therefore paid
+    /// nothing beyond what it asks.
+    bool givesChange() const {
+        return sums_.national.paidOut > 0 || sums_.dollar.paidOut > 0 || sums_.dollar.cashIn > 0;
+    }
+
+    /// On such a ticket, what a currency's collection takes beyond its debts and the refunds set against it is no
+    /// credit of the customer's but the spread or the rounding of the exchange, which the shop's books find where the
+    /// instruments part from the collection. An order still leaves a credit by asking more than its documents owe by
+    /// the time it is collected, which its collection finds.
+    static void keepNoCredit(CurrencyRequests& requests, const CurrencySums& sums) {
+        const Decimal credit = netRequested(requests) - netAsked(sums);
+        if (std::optional<DocumentRequest>& collection = requests.collection;
+            collection && credit > 0 && collection->amount - credit > 0)
+            collection->amount -= credit;
     }
 
     /// Money that came in and went out again, such as change, cancels out in the customer's account.

@@ -144,20 +144,17 @@ std::vector<DocumentKey> ordersGivenBack(const Ticket& ticket) {
     return orders;
 }
 
-/// Takes back all that a collection paid, and returns how much that was.
-Decimal unapply(BatchMemory& memory, const DocumentKey& collection) {
+/// Takes back all that a collection paid.
+void unapply(BatchMemory& memory, const DocumentKey& collection) {
     Context& context = memory.context;
-    Decimal total;
     for (const db::Row& row : rowsNaming(context, collection).orderByKey().forUpdate().all()) {
         const DocumentKey paid = ownerOf(row);
-        total += row[VENCIM.DocuPagado];
         context.db.remove(row);
         memory.forgetDueRows();
         memory.forgetHeader(paid);
         context.db.from(DOCUME).key(paid.type, paid.number).update({{DOCUME.DocuStatus, DocumentStatus::Open}});
         recomputePending(context, paid);
     }
-    return total;
 }
 
 /// The refund is a copy of the collection's header, which the collection pays whole.
@@ -179,21 +176,39 @@ void refundWhole(BatchMemory& memory, const Ticket& ticket, db::Row header) {
                                        {DOCUME.DocuComent, commentFor(ticket, "/#", header[DOCUME.DocuComent])}})))
         throw NumberTaken(refund);
     recordOwnDueDate(memory, refund, ticket.date, header[DOCUME.DocuTotal]);
-    const Decimal owedAgain = unapply(memory, collection);
+    unapply(memory, collection);
     recordDue(memory, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
-    // What the collection kept as credit goes back with the rest of its money.
+    // What the collection kept as credit goes back with the rest of its money. The balance had taken the whole
+    // collection off, what it paid and what it kept, and takes the whole refund back.
     memory.forgetHeader(collection);
     recomputePending(context, collection);
-    updateBalance(memory, refund, owedAgain);
+    updateBalance(memory, refund, header[DOCUME.DocuTotal]);
     reverseMovements(memory, collection, refund);
     countAndPost(memory, ticket, drawn);
 }
 
-/// What a collection took and paid nothing with, such as what an order asked beyond what its instalments still owed
-/// by the time it was collected, is the customer's credit: it stands pending on the collection, to be applied to what
-/// he owes later, as a credit note's does. His balance moves by what the collection paid alone.
-void keepAsCredit(db::Row& collection, Decimal left) {
-    collection.set({{DOCUME.DocuPend, left}, {DOCUME.DocuStatus, DocumentStatus::Open}});
+/// What a collection takes for another entity, with the ticket's lines of its currency that name no order: it is owed
+/// to that entity, and pays no debt of the customer's nor is his credit.
+Decimal forOutsideEntities(const Ticket& ticket, const CashDocument& wanted) {
+    Decimal amount;
+    if (wanted.typeCode != collectionType || !wanted.request.withLines)
+        return amount;
+    for (const CollectionLine& line : ticket.lines) {
+        const int currency = line.currency == nationalCurrency ? nationalCurrency : dollarCurrency;
+        if (line.counts && !line.order.isNumbered() && currency == wanted.currency)
+            amount += line.amount;
+    }
+    return amount;
+}
+
+/// What a cash document has left once its counterparts took their share stands pending on it, and the customer's
+/// balance counts it as it counts any document's pending amount. A collection's is what it took and paid nothing with,
+/// such as what an order asked beyond what its instalments still owed by the time it was collected: the customer's
+/// credit, to be applied to what he owes later, as a credit note's is. A refund's is what it gave out that no credit
+/// note paid, such as change, which the collection that took the money pays next.
+void keepWhatIsLeft(db::Row& document, Decimal left) {
+    document.set({{DOCUME.DocuPend, std::max(left, Decimal())},
+                  {DOCUME.DocuStatus, left > 0 ? DocumentStatus::Open : DocumentStatus::Settled}});
 }
 
 /// What is left of a document, applied to its counterparts in turn: a collection pays their debits, and a refund is
@@ -269,9 +284,9 @@ IssuedDocument issueCashDocument(BatchMemory& memory, const Ticket& ticket, cons
     }
     context.person.showStatus({});
     if (atHand) {
+        const Decimal outside = forOutsideEntities(ticket, wanted);
+        keepWhatIsLeft(issued.header, left - outside);
         updateBalance(memory, document, issued.header, total - left);
-        if (document.isCollection() && left > 0)
-            keepAsCredit(issued.header, left);
         markNumberUsed(memory, issued.header);
         postCashDocument(memory, document, issued.header, entry, std::move(instruments));
     } else {

@@ -159,6 +159,87 @@ TEST(CaseAnalysis, TurnsSumsIntoRequestsAndTraceLetters) {
     }
 }
 
+/// A ticket as the till leaves it: pesos beyond what it asks are not taken in cash, and dollars in cash beyond it are
+/// changed at the buying rate, to the peso, and taken off the pesos in cash, which may go below 0. Only cash gives
+/// change: a card, a cheque or a voucher beyond what is asked leaves the rest as the customer's credit.
+struct PaidTicket {
+    const char* story;
+    DollarRates rates;
+    Side pesos;
+    Side dollars;
+    std::string requests;
+};
+
+const PaidTicket paidTickets[] = {
+    // 1,605 pesos are asked for 38.59 dollars at 41.60. A third of them, 535, in cash, buy 12.86 of them, and a note of
+    // 40 is 14.27 over the 25.73 left: 562.24 pesos at 39.40, 562 of change taken off the 535.
+    {"dollar invoice, pesos in cash and a larger note",
+     {.buying = 39.4_dec, .selling = 41.6_dec},
+     {.out = 27},
+     {.due = 38.59_dec, .in = 40, .cash = 40},
+     "C$ 27, CU 38.59, R$ 27"},
+    // 2,434 pesos are asked for 58.64 dollars at 41.50: 811 come by card, and 541 in cash of the 1,623 then asked. The
+    // 26.06 dollars left are paid with a note of 40, whose 13.94 over are 547.84 pesos at 39.30: 548 off the 541.
+    {"... pesos by card and in cash",
+     {.buying = 39.3_dec, .selling = 41.5_dec},
+     {.in = 811, .out = 7},
+     {.due = 58.64_dec, .in = 40, .cash = 40},
+     "C$ 7, CU 58.64*, R$ 7"},
+    // A note of 140 for 139.99 dollars: the cent over is 0.39 pesos at 39.30, and no peso is given back.
+    {"dollar invoice, a note a cent over",
+     {.buying = 39.3_dec, .selling = 41.5_dec},
+     {},
+     {.due = 139.99_dec, .in = 140, .cash = 140},
+     "CU 139.99"},
+    // 3.56 pesos and 25.38 dollars at 41.70 are 1,062 pesos asked: 354 by card, 236 in cash of the 708 then asked, and
+    // the 11.32 dollars left with a note of 20, whose 8.68 over are 342.86 pesos at 39.50: 343 off the 236.
+    {"peso and dollar invoices, pesos by card and in cash, a larger note",
+     {.buying = 39.5_dec, .selling = 41.7_dec},
+     {.due = 3.56_dec, .in = 354, .out = 107},
+     {.due = 25.38_dec, .in = 20, .cash = 20},
+     "C$ 110.56, CU 25.38, R$ 107"},
+    // A return of 71.71 pesos, 1.75 dollars at 41, leaves 23.28 of a dollar invoice of 25.03 to pay, 954 pesos: 318 by
+    // card, 212 in cash of the 636 then asked, and the 10.35 dollars left with a note of 20, whose 9.65 over are 374.42
+    // pesos at 38.80: 374 off the 212.
+    {"... a peso return, a larger note",
+     {.buying = 38.8_dec, .selling = 41},
+     {.due = -71.71_dec, .in = 318, .out = 162},
+     {.due = 25.03_dec, .in = 20, .cash = 20},
+     "CU 25.03*, R$ 71.71"},
+    // Of an invoice of 1,000, 700 go on house credit and 300 are due today: 100 in cash, and the 200 left, 5.08
+    // dollars at 39.40, with a note of 10, whose 4.92 over are 193.85 pesos: 194 off the 100.
+    {"house credit, pesos in cash and a larger note",
+     {.buying = 39.4_dec, .selling = 41.6_dec},
+     {.due = 300, .out = 94},
+     {.in = 10, .cash = 10},
+     "C$ 394*, R$ 94"},
+    // 205 pesos in cash buy 5 dollars at 41 of an invoice of 10, and a note of 5 pays the rest: nothing to give back.
+    {"dollar invoice, pesos in cash and a note as asked",
+     {.buying = 40, .selling = 41},
+     {.in = 205, .cash = 205},
+     {.due = 10, .in = 5, .cash = 5},
+     "CU 10*"},
+    // A voucher of 300 of an invoice of 500 leaves 200 pesos, 5 dollars at 40: a note of 10 is 5 over, 200 pesos.
+    {"peso invoice, a voucher and a larger note",
+     {.buying = 40, .selling = 41},
+     {.due = 500, .in = 300, .out = 200},
+     {.in = 10, .cash = 10},
+     "C$ 700*, R$ 200"},
+    {"a card beyond what is asked", {.buying = 40, .selling = 41}, {.due = 100, .in = 150}, {}, "C$ 150"},
+    {"a cheque beyond it, in dollars", {.buying = 40, .selling = 41}, {}, {.due = 10, .in = 12}, "CU 12"},
+};
+
+// Money that went back as change is no credit of the customer's: a collection takes what the debts ask and what its
+// refunds give back, and what else the money was worth at one rate or the other is the shop's exchange difference.
+TEST(CaseAnalysis, KeepsNoCreditOfWhatATicketGaveBack) {
+    for (const PaidTicket& each : paidTickets) {
+        SCOPED_TRACE(each.story);
+        const std::optional<SettlementPlan> plan = planSettlement({each.pesos, each.dollars}, each.rates);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(requestsOf(*plan), each.requests);
+    }
+}
+
 TEST(CaseAnalysis, ARequestCarriesTheTraceReachedByThen) {
     const auto plan = planSettlement({Side{.due = 500, .out = 300}, Side{.in = 20}}, rates);
     EXPECT_EQ(plan->national.collection->trace, " /aj");

@@ -104,6 +104,19 @@ TEST_F(Settlement, ADollarReturnPaidOutInPesosIsRefundedAtWhatItsCreditNoteOwes)
     EXPECT_EQ(ledger(accounts::customers), 0);
 }
 
+// 535 pesos in cash buy 12.86 of 38.59 dollars at 41.60, and a note of 40 pays the 25.73 left: the till gives its
+// 14.27 over at 39.40, 562 pesos, off the 535, and keeps a row of -27. The dollar collection is the 38.59 owed, and the
+// spread that the customer lost on the pesos that went back is the shop's, not his credit.
+TEST_F(Settlement, PesosInCashAndALargerNoteForADollarInvoiceLeaveNoCreditOfTheSpread) {
+    shop.dollar().official(40.5_dec).buying(39.4_dec).selling(41.6_dec);
+    post(sale().line(goods(38.59_dec, dollarCurrency)).paid(paper::cash, 40, dollarCurrency).paid(paper::cash, -27));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 27, settled", "CCDO AA 2: U$S 38.59, settled",
+                                         "DEVO AA 1: 27, settled", "FCDOTAA 1: U$S 38.59, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+}
+
 TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     post(sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680));
 
@@ -159,6 +172,8 @@ TEST_F(Settlement, MoneyForAnOutsideEntityLeavesTheBalanceAlone) {
              .line({.kind = LineKind::OutsideCollection, .product = seed::collectionProduct, .price = 400})
              .paid(paper::cash, 400));
     EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC 400"));
+    // The money is owed to the entity, and is no credit of the customer's.
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 400, settled"));
     EXPECT_EQ(balance(), 0);
 }
 
@@ -324,6 +339,10 @@ TEST_F(CollectionOrders, AskingMoreThanIsStillOwedLeaveTheRestAsTheCustomersCred
     EXPECT_THAT(dueDates(firstInvoice),
                 ElementsAre("16/04/26 400", "16/04/26 -150 NCDOTAA 1", "16/04/26 -250 CCDO AA 1"));
     EXPECT_EQ(ledger(accounts::customers), -150);
+    // His balance is what his open documents owe: the 400 of the invoice less the 150 returned and the 400 paid, 150
+    // in his favour at 40. The window counts the credit too, up to its maximum: 9,600 + 150 + 400.
+    EXPECT_EQ(balance(), -3.75_dec);
+    EXPECT_EQ(window(), 10'000);
 }
 
 /// An invoice of 248.36 in two instalments of 124.18, in a shop whose pesos round to the peso.
@@ -362,6 +381,10 @@ TEST_F(OrdersOfInstalments, AskingMoreOfAnInstalmentThanItOwesLeavesTheRestAsCre
     EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 174, 49.82 pending", "FCDOTAA 1: 400, 400 pending",
                                          "FCDOTAA 2: 248.36, 124 pending"));
     EXPECT_EQ(ledger(accounts::customers), 400 + 248.36_dec - 174);
+    // The balance, 16.21 for the two invoices at 40, falls by all the 174 that he paid, its credit too: 4.35. The
+    // window, 10,000 less the 400 and the first instalment within the month, rises by the 174.
+    EXPECT_EQ(balance(), 11.86_dec);
+    EXPECT_EQ(window(), 9649.82_dec);
 }
 
 // An order of the whole invoice asks the first instalment's whole pesos, and of the second as much more as brings it to
@@ -375,6 +398,10 @@ TEST_F(OrdersOfInstalments, AnOrderOfTheWholeInvoicePaysEachInstalmentWhatItOwes
     EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 270, 21.64 pending", "FCDOTAA 1: 400, 400 pending",
                                          "FCDOTAA 2: 248.36, settled"));
     EXPECT_EQ(ledger(accounts::customers), 400 + 248.36_dec - 270);
+    // 16.21 less 270 at 40. The window counts the 270 but for what paid the instalment due beyond it: 9,475.82 and
+    // 145.82.
+    EXPECT_EQ(balance(), 9.46_dec);
+    EXPECT_EQ(window(), 9621.64_dec);
 }
 
 // Giving the order back finds the collection that paid it, though it paid the instalment less than the order asked,
@@ -382,7 +409,10 @@ TEST_F(OrdersOfInstalments, AnOrderOfTheWholeInvoicePaysEachInstalmentWhatItOwes
 TEST_F(OrdersOfInstalments, AnOrderThatAskedTooMuchCanBeGivenBack) {
     const DocumentKey order = orderOf({{due, 174}});
     post(sale().collects(order).paid(paper::cash, 174));
+    ASSERT_EQ(balance(), 11.86_dec);
     post(sale().line(givenBack(order, 174)).paid(paper::cash, -174));
+    EXPECT_EQ(balance(), 16.21_dec);
+    EXPECT_EQ(window(), 9475.82_dec);
 
     EXPECT_THAT(dueDates(invoice), ElementsAre("16/04/26 124.18", "16/05/26 124.18"));
     EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 174, settled", "DEVO AA 1: 174, settled",
