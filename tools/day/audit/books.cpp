@@ -231,12 +231,16 @@ constexpr Check ledger[] = {
 };
 
 constexpr Check customers[] = {
-    // A balance is kept in dollars, to the cent. Money moves it by what it pays of an invoice or of a credit note.
+    // A balance is kept in dollars, to the cent. Money moves it by what it pays of an invoice or of a credit note,
+    // and by what a collection keeps as the customer's credit or a refund gives out that nothing has paid yet.
     {"its balance does not follow from its documents (stored, expected)", R"(
         SELECT 'customer ' || Nro_deudor, DeudAdeuda, owed FROM DEUDOR LEFT JOIN (
             SELECT Nro_deudor, SUM(debit * amount * rate / official) AS owed, COUNT(*) AS documents FROM dollar, (
                 SELECT Nro_deudor, debit, DocuTotal * 1.0 AS amount, rate FROM document
                 WHERE DocuTip LIKE 'FC%' OR DocuTip LIKE 'NC%'
+                UNION ALL
+                SELECT Nro_deudor, debit, DocuPend * 1.0, rate FROM document
+                WHERE DocuTip LIKE 'CC%' OR DocuTip LIKE 'DEVO%'
                 UNION ALL
                 SELECT Nro_deudor, CASE WHEN DocuTip LIKE 'FC%' THEN -1 ELSE 1 END, DocuPagado * 1.0, rate
                 FROM VENCIM JOIN document USING (DocuTip, DocuNro)
