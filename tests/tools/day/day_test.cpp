@@ -359,4 +359,30 @@ TEST_F(ShortDay, ATillOnADamagedFileStopsAndSaysWhy) {
     EXPECT_EQ(tally.served, 0);
 }
 
+// A shop replaced while the day runs, as by a copy put over a live file: the programs' open connections read on, while
+// whatever opens it anew meets a file that is no database. The day ends, saying what it met, rather than aborting.
+TEST(DamagedShop, EndsTheDayWithWhatItMet) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps its own files";
+    const tools::ScratchDatabase shop(testEngine());
+    const QString file = shop.source().name;
+    bool replaced = false;
+    // Told every 10 seconds from a connection opened for the line.
+    const day::Progress replaceTheFile = [&](const QString&) {
+        if (std::exchange(replaced, true))
+            return;
+        QFile::rename(file, shop.path("aside.db"));
+        QFile garbage(file);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(64 * 1024, 'x'));
+    };
+    EXPECT_THAT(
+        [&] {
+            day::live({.tills = 1, .sales = 5000, .seed = 2, .pdfFolder = shop.path("printed")}, shop, replaceTheFile);
+        },
+        testing::ThrowsMessage<std::runtime_error>(
+            AllOf(testing::StartsWith("the shop could not be read, and the day ended there: "),
+                  testing::HasSubstr("de la base de datos"))));
+}
+
 } // namespace
