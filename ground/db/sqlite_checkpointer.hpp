@@ -75,7 +75,8 @@ private:
             return;
         }
         sqlite3_db_config(opened, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-        sqlite3_exec(opened, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        // Without a map, as the driver's connections read the file, so that nothing grows it but the pages written.
+        sqlite3_exec(opened, "PRAGMA synchronous = FULL; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return requested_ || stopping_; });

@@ -385,10 +385,15 @@ public:
         // The two-argument form takes a pointer to call, and a statement could make it any address.
         sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
         addSqliteFunctions(connection);
-        // A page the cache lacks is read from a map of the file, not copied in by a read(), a copy that would be a
-        // large part of an insert of many rows. Writes, the log and its syncs are SQLite's own; past the first GiB of
-        // the file, for its last page and for pages still in the log, a page is read with a read().
-        run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = " + QString::number(mapLimit));
+        // A page that the cache lacks is copied into it by a read(), never handed out of a map of the file. Through a
+        // map a damaged page is read as it lies: a cell that points past its page reads whatever follows it there, a
+        // row that the file does not hold or, past the file's end, a signal that ends the program, and so does every
+        // page of a file that another program cuts short while it is read. Copied in, each of those is "database disk
+        // image is malformed", and SQLite looks over every cell of a page as it comes into the cache, so that one
+        // damaged cell is found before any row of its page is read. What the map bought, measured, is in
+        // docs/decisions.md.
+        run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = 0; PRAGMA cell_size_check = ON");
+        refuseAShortenedFile();
         checkpointer_.watch(connection);
         // Every commit must wake whoever waits for the file, a till's as much as the daemon's.
         openLockFile();
@@ -500,8 +505,6 @@ private:
     /// A till's confirmation writes the file twice, its payment and then, after signing, the confirmation, a few
     /// milliseconds apart: letWaitingWritersIn() keeps out that long after their first write has got in.
     static constexpr std::chrono::milliseconds theirNextWrite{10};
-    /// The file is mapped up to its first GiB.
-    static constexpr sqlite3_int64 mapLimit = sqlite3_int64{1} << 30;
     /// Sleeps until a writer's transaction ends, and looks again then, so that a till that met a batch of the daemon's
     /// gets in the moment that the batch commits. SQLite's own waiting backs off to a tenth of a second, and a till
     /// would then lose every turn to a busy daemon, whose batches also end early when they see somebody waiting. A
@@ -533,6 +536,41 @@ private:
         } while (self.turns_.isOthersTurn(self.tag_) &&
                  std::chrono::steady_clock::now() < self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs));
         return 1;
+    }
+
+    /// SQLite reads a last page that the file holds only in part as if the rest of it were zeros, so that a file cut
+    /// short by part of a page reads its last rows as rows of nothing; one cut short by whole pages SQLite refuses
+    /// itself, by the count of pages in its header. Where the file alone holds the shop, as it does once every program
+    /// has closed it, its size must be its pages, whole. While the log holds pages, some of the file's may be the
+    /// log's alone, and half a page that a power cut left at the file's end is one that the log writes again: the
+    /// file is then taken as it is. Looked at inside a read, which keeps any checkpoint from writing the file
+    /// meanwhile.
+    void refuseAShortenedFile() {
+        control("BEGIN");
+        const auto ended =
+            qScopeGuard([this] { sqlite3_exec(connection_.get(), "COMMIT", nullptr, nullptr, nullptr); });
+        const qint64 pages = run("PRAGMA page_count").rows.at(0).at(0).number().toInt64();
+        const qint64 pageSize = run("PRAGMA page_size").rows.at(0).at(0).number().toInt64();
+        const sqlite3_filename file = sqlite3_db_filename(connection_.get(), "main");
+        struct stat logFile {};
+        if (::stat(sqlite3_filename_wal(file), &logFile) == 0 && logFile.st_size > 0)
+            return;
+        struct stat databaseFile {};
+        if (::stat(file, &databaseFile) != 0)
+            return; // renamed or removed since SQLite opened it, and no longer the file that it reads
+        const qint64 size = databaseFile.st_size;
+        const QString malformed = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+        if (size < pages * pageSize)
+            throw Error(QString::number(SQLITE_CORRUPT),
+                        malformed + QString(": el archivo tiene %1 bytes, menos que sus %2 páginas de %3 bytes")
+                                        .arg(size)
+                                        .arg(pages)
+                                        .arg(pageSize));
+        if (size % pageSize != 0)
+            throw Error(QString::number(SQLITE_CORRUPT),
+                        malformed + QString(": el archivo tiene %1 bytes, que no son páginas enteras de %2 bytes")
+                                        .arg(size)
+                                        .arg(pageSize));
     }
 
     /// A writer that begins leaves the file to one whose turn is next, until it has had it.

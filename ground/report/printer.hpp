@@ -53,10 +53,22 @@ public:
         /// says whether the printer takes another document now, which it does not once the program ends. `said` is
         /// why, in the operator's words. Without it, the note stands in silence and the next start asks.
         std::function<void(const QString& said, bool printsNow)> unknown;
+        /// The job under which an earlier run handed the document over, as `handing` heard it then, when that run never
+        /// heard what became of it and nobody could tell since: the printer asks after that job first, as often as it
+        /// must wait for its print server to answer, and hands the document over only once it proves that the job never
+        /// came out. One that came out, or waits its turn, is printed; one of which the server can no longer tell is
+        /// heard by `unknown`. Blank for a document that goes out for the first time.
+        QString handedBefore;
     };
 
     /// What became of a document handed over under a job's name, as far as the printer can still tell.
-    enum class Outcome { Printed, NotPrinted, Unknown };
+    enum class Outcome {
+        Printed,
+        NotPrinted,
+        Unknown,
+        /// Its print server did not answer in time: it may still tell, once it answers (`Watch::handedBefore`).
+        Unanswered,
+    };
 
     /// What the printer tells, asked once, of documents handed over earlier and of itself.
     struct Account {
@@ -112,9 +124,13 @@ enum class PrintedAs { Original, Copy };
 /// The one rule for every document that is printed again because what became of it was left in doubt, by a stop, a
 /// failure or a queue that cannot tell: its original only when nothing of it was handed over (`handedOver` empty), or
 /// when the printer's own proof shows that what was handed over never came out; a copy wherever the original may have
-/// come out, printed or unknown, whatever has become of its queue since.
+/// come out, printed or unknown, whatever has become of its queue since. Of a job whose print server did not answer,
+/// the proof is still to come: its original is handed to the printer in the job's place (`Watch::handedBefore`), which
+/// waits for the same server and prints it only once the server proves that the job never came out.
 [[nodiscard]] constexpr PrintedAs printedAgainAs(std::optional<Printer::Outcome> handedOver) {
-    return !handedOver || *handedOver == Printer::Outcome::NotPrinted ? PrintedAs::Original : PrintedAs::Copy;
+    return !handedOver || *handedOver == Printer::Outcome::NotPrinted || *handedOver == Printer::Outcome::Unanswered
+               ? PrintedAs::Original
+               : PrintedAs::Copy;
 }
 
 } // namespace report

@@ -19,11 +19,12 @@ QString locate(const QString& storedPath);
 /// that says nothing an operator can act on.
 QString reasonOf(int error);
 
-/// Creates or replaces a file, whole or not at all. False when it could not be written.
+/// Creates or replaces a file, whole or not at all. A file that it replaces keeps its mode, so what the program reads
+/// back as its own (`readOwnFile`) is written with `writePrivateFile`. False when it could not be written.
 bool writeWholeFile(const QString& path, const QByteArray& content);
 
-/// The same, for a file that holds a secret: it is its owner's alone, to read and to write, whatever the file that it
-/// replaces allowed.
+/// The same, for a file that holds a secret or that the program reads back as its own: it is its owner's alone, to
+/// read and to write, whatever the file that it replaces allowed.
 bool writePrivateFile(const QString& path, const QByteArray& content);
 
 /// Whether users other than a file's owner may read it, through its group or as anybody.

@@ -22,7 +22,10 @@ class OpenFolder;
 /// has gone and keeps them, for a week, under the same name ending in ".gone", the proof that outlives them. A file
 /// system that cannot rename without replacing gives a file its own name as a second one, and then takes the passing
 /// name away: there the passing name first ends in ".naming", which proves nothing, so that a writer killed between
-/// the two leaves no proof of a document that showed.
+/// the two leaves no proof of a document that showed. Not even when it is the file's only name: a writer killed just
+/// before the second name leaves it so, and so does one killed just after, once a spooler has taken the document under
+/// its own, and nothing on the disk tells the two apart. The next start takes it away, and its document is told as
+/// unknown.
 ///
 /// Everything is done in the folder that is open, by its descriptor: whoever renames it away, or puts another in its
 /// place, has nothing written in his.

@@ -30,6 +30,8 @@ OwnFileContent::Refusal refusalOf(const struct stat& file) {
         return Refusal::AnotherUser;
     if (file.st_nlink != 1)
         return Refusal::OtherNames;
+    if ((file.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return Refusal::OthersMayWrite;
     return Refusal::None;
 }
 
@@ -48,6 +50,7 @@ QString describe(OwnFileContent::Refusal refusal) {
     case Refusal::NotAFile: return "no es un archivo común";
     case Refusal::AnotherUser: return "es de otro usuario";
     case Refusal::OtherNames: return "tiene otros nombres en el disco";
+    case Refusal::OthersMayWrite: return "es un archivo que otros usuarios de la máquina pueden escribir";
     case Refusal::TooLarge: return "es más largo que todo lo que el programa escribe allí";
     case Refusal::Unreadable: return "no se puede leer";
     }

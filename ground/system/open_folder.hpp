@@ -10,22 +10,23 @@
 
 namespace os {
 
-/// Whether what a name holds is this program's user's regular file, of no other name: anything else in a folder that
-/// another may write, a link to a file of the shop's above all, is nobody's file of the program, and nothing is read or
-/// written through it.
+/// Whether what a name holds is this program's user's regular file, of no other name, that nobody else may write:
+/// anything else in a folder that another may write, a link to a file of the shop's above all, is nobody's file of the
+/// program, and nothing is read or written through it, whoever wrote it last.
 [[nodiscard]] bool isOwnFile(const struct stat& file);
 
 /// What came of reading one of the program's own files from a folder that another may write in.
 struct OwnFileContent {
     enum class Refusal {
         None,
-        Missing,     ///< the name holds nothing: the program never wrote it, or it went since
-        Link,        ///< a link, which is never followed
-        NotAFile,    ///< a folder, a pipe, a device or a socket, which is never waited on
-        AnotherUser, ///< a file of another user's
-        OtherNames,  ///< a file that has other names too, somebody else's or a link to one
-        TooLarge,    ///< longer than anything that the program writes there
-        Unreadable,  ///< a file of the program's that could not be read
+        Missing,        ///< the name holds nothing: the program never wrote it, or it went since
+        Link,           ///< a link, which is never followed
+        NotAFile,       ///< a folder, a pipe, a device or a socket, which is never waited on
+        AnotherUser,    ///< a file of another user's
+        OtherNames,     ///< a file that has other names too, somebody else's or a link to one
+        OthersMayWrite, ///< a file that its group, or anybody, may write, as the program never leaves one
+        TooLarge,       ///< longer than anything that the program writes there
+        Unreadable,     ///< a file of the program's that could not be read
     };
     QByteArray bytes; ///< the whole of it; empty when it was refused
     Refusal refusal = Refusal::None;

@@ -112,6 +112,7 @@ void printRemembered(Till& till, const report::Document& document, report::Print
                     });
                 }
             },
+        .handedBefore = original ? printout.handedBefore : QString(),
     };
     report::printLater(till, document, watch, printout.named, [didNotComeOut] {
         didNotComeOut();

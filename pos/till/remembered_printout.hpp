@@ -151,7 +151,15 @@ struct RememberedPrintout {
     std::function<void()> forget;
     /// Hands it to the printer again, as a copy, while the till runs.
     std::function<void(Till& till)> again;
+    /// The job under which its original may have been handed over before, of which the printer could not tell then
+    /// (`report::Printer::Watch::handedBefore`): `handedBefore(note)` of the note that it is printed again by.
+    QString handedBefore{};
 };
+
+/// The job under which the document noted so may have been handed over: blank when it never was.
+[[nodiscard]] inline QString handedBefore(const PrintoutNote& note) {
+    return note.sent ? note.job : QString();
+}
 
 /// Hands a remembered document to the till's printer without waiting for it (`report::printLater`). An original is
 /// noted as handed over, with the name of its job, on the printer's thread at the last moment before it may come out,

@@ -66,7 +66,8 @@ StateFile::StateFile(const Context& context, Remembered what)
     : path_(stateFolderOf(context).filePath(stemOf(what) + '-' + fileNameOf(context.workstation) + ".txt")) {}
 
 bool StateFile::write(const QStringList& lines) const {
-    return os::writeWholeFile(path_, (lines.join('\n') + '\n').toUtf8());
+    // The user's alone, whatever stood under its name: one that others may write is read as nobody's.
+    return os::writePrivateFile(path_, (lines.join('\n') + '\n').toUtf8());
 }
 
 void StateFile::writeBefore(const QStringList& lines) const {

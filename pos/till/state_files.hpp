@@ -32,7 +32,8 @@ class StateFile {
 public:
     StateFile(const Context& context, Remembered what);
 
-    /// Replaces what the file held. False when it could not be written.
+    /// Replaces what the file held, in a file that only the program's user may read and write, whatever the one that it
+    /// replaces allowed. False when it could not be written.
     [[nodiscard]] bool write(const QStringList& lines) const;
     /// The same for what must be on the disk before the act that it tells of: that act does not go ahead when it
     /// cannot be (db::StateNotWritten).
@@ -43,9 +44,10 @@ public:
     /// The words of the line cut short in which the file ends, none when it was cut before its first word, as a file
     /// left empty is: the till never writes one. Empty when the file is whole, or there is none.
     [[nodiscard]] std::optional<QStringList> tornLine() const;
-    /// What lies under the file's name when the program did not write it, a link, a pipe, another's file or one longer
-    /// than any it writes, named for the technician: "confirmacion-sin-respuesta-CAJA1.txt es un enlace". Such a file
-    /// is read as holding nothing. Blank when the file is the program's, or there is none.
+    /// What lies under the file's name when the program did not write it, a link, a pipe, another's file, one that
+    /// others may write or one longer than any it writes, named for the technician:
+    /// "confirmacion-sin-respuesta-CAJA1.txt es un enlace". Such a file is read as holding nothing. Blank when the file
+    /// is the program's, or there is none.
     [[nodiscard]] QString refused() const;
     /// Whether the folder of the file is one that others may write in, or another's: nothing that a file there says
     /// proves then that what it tells of never came out, and what it names is printed again as a copy.

@@ -96,7 +96,8 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real;
     bool watched;
-    int journal; ///< of a watched file whose writes are recorded, else -1
+    bool database; ///< a database's own file, not its log or a journal
+    int journal;   ///< of a watched file whose writes are recorded, else -1
 };
 
 constexpr int alignedUp(int size) {
@@ -121,7 +122,7 @@ struct State {
     Stop stop = Stop::Cut;
     bool cut = false;
     bool records = true;
-    std::atomic<std::int64_t> pagesMapped = 0;
+    std::atomic<std::int64_t> pagesRead = 0;
 
     [[nodiscard]] bool watches(const char* path) const {
         return path != nullptr && !folder.empty() && std::string_view(path).substr(0, folder.size()) == folder;
@@ -208,6 +209,8 @@ int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     return own.real->pMethods->xWrite(own.real, data, amount, offset);
 }
 
+/// A truncation may also grow the file, as SQLite's own layer does to a whole chunk when it is given one: the size
+/// before is recorded either way, and what a shortening takes away.
 int truncate(sqlite3_file* file, sqlite3_int64 size) {
     File& own = fileOf(file);
     if (own.journal < 0)
@@ -215,9 +218,30 @@ int truncate(sqlite3_file* file, sqlite3_int64 size) {
     if (refusesWrite())
         return SQLITE_IOERR_TRUNCATE;
     const JournalLock lock(own.journal);
-    if (const std::int64_t before = sizeOf(own.real); size < before)
-        append(own.journal, {now(), size, before, bytesAt(own.real, size, before - size, before), {}});
+    const std::int64_t before = sizeOf(own.real);
+    append(own.journal, {now(), size, before, bytesAt(own.real, size, before - size, before), {}});
     return own.real->pMethods->xTruncate(own.real, size);
+}
+
+/// A hint of the size that the file is about to reach may have the layer beneath grow it there and then, with a call of
+/// its own that passes through no write or truncation of this layer's: SQLite's own layer does so, by an ftruncate(),
+/// for a file that it maps or that it grows by chunks. A hint past the file's end is therefore taken as a truncation
+/// that may grow it: counted, a stop may land on it, and the size before is recorded, so that a cut takes the growth
+/// back. Beneath a layer that grows nothing at a hint, a stop there lands between two writes.
+int fileControl(sqlite3_file* file, int operation, void* argument) {
+    File& own = fileOf(file);
+    const auto passOn = [&] { return own.real->pMethods->xFileControl(own.real, operation, argument); };
+    if (own.journal < 0 || operation != SQLITE_FCNTL_SIZE_HINT)
+        return passOn();
+    const std::int64_t hinted = *static_cast<const sqlite3_int64*>(argument);
+    if (hinted <= sizeOf(own.real))
+        return passOn();
+    if (refusesWrite())
+        return SQLITE_IOERR_TRUNCATE;
+    const JournalLock lock(own.journal);
+    const std::int64_t before = sizeOf(own.real);
+    append(own.journal, {now(), before, before, {}, {}});
+    return passOn();
 }
 
 int sync(sqlite3_file* file, int flags) {
@@ -245,14 +269,14 @@ int sync(sqlite3_file* file, int flags) {
     return outcome;
 }
 
-/// Passed on, counting the pages that the layer beneath hands out from its map, so that a test can tell that it read
-/// through one.
-int fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
+/// Passed on, counting the pages of a database read into SQLite's cache, so that a test can tell that it read the file
+/// as the programs do. SQLite reads its header's few bytes too, and no page is smaller than 512.
+int read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
     File& own = fileOf(file);
-    const int outcome = own.real->pMethods->xFetch(own.real, offset, amount, page);
-    if (own.watched && outcome == SQLITE_OK && *page != nullptr)
-        ++state().pagesMapped;
-    return outcome;
+    constexpr int smallestPage = 512;
+    if (own.watched && own.database && amount >= smallestPage)
+        ++state().pagesRead;
+    return own.real->pMethods->xRead(own.real, data, amount, offset);
 }
 
 int close(sqlite3_file* file) {
@@ -269,10 +293,11 @@ sqlite3_file* realFile(sqlite3_file* file) {
 constexpr sqlite3_io_methods methods = [] {
     sqlite3_io_methods recorded = methodsPassedOn<realFile>();
     recorded.xClose = close;
+    recorded.xRead = read;
     recorded.xWrite = write;
     recorded.xTruncate = truncate;
     recorded.xSync = sync;
-    recorded.xFetch = fetch;
+    recorded.xFileControl = fileControl;
     return recorded;
 }();
 
@@ -283,6 +308,7 @@ int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int
     own.real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + ownSize);
     own.real->pMethods = nullptr;
     own.watched = false;
+    own.database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     own.journal = -1;
     const int outcome = beneath->xOpen(beneath, path, own.real, flags, flagsOut);
     if (outcome != SQLITE_OK) {
@@ -376,8 +402,8 @@ bool hasCut() {
     return hasCutNow();
 }
 
-std::int64_t pagesMapped() {
-    return state().pagesMapped;
+std::int64_t pagesRead() {
+    return state().pagesRead;
 }
 
 bool diskRefusesWrites() {

@@ -26,18 +26,19 @@ void cutAtSync(std::int64_t count);
 enum class Stop { Cut, Kill };
 /// The `count`th write or truncation of a watched file in this process from now stops it, before it reaches the disk: a
 /// cut fails it and every write and sync after it, as a cut at a sync does; a kill ends the process at once. 0 never
-/// does. Forgets an earlier stop.
+/// does. Forgets an earlier stop. A growth counts as a truncation, whether SQLite truncates the file longer or hints
+/// a size past its end, at which the layer beneath may grow it unasked.
 void stopAtWrite(std::int64_t count, Stop how);
-/// Writes and truncations of watched files in this process since install() or the last restore.
+/// Writes, truncations and growths of watched files in this process since install() or the last restore.
 [[nodiscard]] std::int64_t writes();
 
 /// Syncs of watched files in this process since install() or the last restore, the one that cut included.
 [[nodiscard]] std::int64_t syncs();
 [[nodiscard]] bool hasCut();
 
-/// Pages of watched files that SQLite was handed from its map of the file, rather than read into its cache, in this
-/// process since install(): the map that a connection reads through when its `mmap_size` allows one.
-[[nodiscard]] std::int64_t pagesMapped();
+/// Pages of watched databases that SQLite read from the file into its cache, with a read(), in this process since
+/// install(): how the programs' connections read the file, rather than from the log, the cache or a map of the file.
+[[nodiscard]] std::int64_t pagesRead();
 
 /// How the disk below the watched folder takes the writes of the files there, in every process that writes through the
 /// layer, from now until it is told otherwise: as a sound disk; as one that is full, which answers each write with

@@ -148,7 +148,7 @@ std::optional<QString> PrivatePrintQueue::start() {
     const auto printer = [&](const char* queue) {
         return QString("DeviceURI %1\nState Idle\nAccepting Yes\nShared No\n").arg(deviceOf(queue));
     };
-    const bool written =
+    bool written =
         installBackend(here, generation_) &&
         write(
             here.filePath("cupsd.conf"),
@@ -169,6 +169,9 @@ std::optional<QString> PrivatePrintQueue::start() {
                      setUp_.stoppedBecause.isEmpty() ? QString() : "StateMessage " + setUp_.stoppedBecause + '\n',
                      setUp_.holdsJobs ? "Option job-hold-until indefinite\n" : "",
                      setUp_.secondQueue ? "<Printer oficina>\n" + printer("oficina") + "</Printer>\n" : ""));
+    // The server reads the number of its next job from its cache of jobs, newer than its spool, and keeps it there.
+    if (written && setUp_.nextJobNumber && !QFileInfo::exists(here.filePath("cache/job.cache")))
+        written = write(here.filePath("cache/job.cache"), QString("NextJobId %1\n").arg(*setUp_.nextJobNumber));
     if (!written)
         return "the print queue's folder cannot be written";
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -257,7 +260,11 @@ std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::listed(const char* queue,
         if (jobs.size() == page)
             break;
     }
+    // A server counts the pages of one printer's list among every printer's jobs, so that a job moved there from
+    // another may come again on the next page.
     std::ranges::sort(jobs, {}, &Job::number);
+    const auto repeated = std::ranges::unique(jobs, {}, &Job::number);
+    jobs.erase(repeated.begin(), repeated.end());
     return jobs;
 }
 
@@ -296,6 +303,14 @@ bool PrivatePrintQueue::keepsOnlyTheNumberOf(int number, const char* queue) cons
 
 void PrivatePrintQueue::cancel(int number) const {
     cupsCancelJob2(Asking(socket()), printerName, number, 0);
+}
+
+void PrivatePrintQueue::moves(int number, const char* queue) const {
+    ipp_t* moving = requestTo(IPP_OP_CUPS_MOVE_JOB, printerName);
+    ippAddInteger(moving, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", number);
+    ippAddString(moving, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(moving, IPP_TAG_JOB, IPP_TAG_URI, "job-printer-uri", nullptr, printerUri(queue).toUtf8().constData());
+    Asking(socket()).orders(moving, "/jobs");
 }
 
 void PrivatePrintQueue::printsOn(const char* queue) const {

@@ -28,6 +28,8 @@ struct PrintQueueSetUp {
     /// The folder into which the printer `caja` puts each job that comes out, as the PDF file that it was given, named
     /// by the job's number and its name: "12-Imprime-Comprobante-2015-….pdf". Blank: it prints into nothing.
     QString printsInto{};
+    /// The number that the server gives its next job, as one that has numbered that many before; none starts at 1.
+    std::optional<int> nextJobNumber{};
 };
 
 /// A print queue of one's own: a CUPS server run from a folder, reached on a socket there, which CUPS_SERVER names
@@ -57,6 +59,8 @@ public:
     /// Every job of the printer, the finished ones too, in their order.
     [[nodiscard]] std::vector<Job> jobs(const char* queue = "caja") const;
     void cancel(int number) const;
+    /// Moves the job to another printer, where it comes out in its turn, as a technician does with `lpmove`.
+    void moves(int number, const char* queue) const;
     /// A job of another program's, which comes out on that printer.
     void printsOn(const char* queue) const;
     /// Whether the server keeps in memory no more than the number and state of the printer's finished job `number`,

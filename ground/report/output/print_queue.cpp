@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <ranges>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -193,10 +194,14 @@ private:
     bool pipePending_ = false;
 };
 
-QByteArray uriOf(const QString& queue) {
+/// A queue's address; the server's own, of every queue at once, for none.
+QByteArray uriOf(const std::optional<QString>& queue) {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.toUtf8().constData());
+    if (queue)
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                         queue->toUtf8().constData());
+    else
+        httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/");
     return uri;
 }
 
@@ -242,9 +247,11 @@ std::vector<ListedJob> jobsIn(ipp_t* answer) {
     return jobs;
 }
 
-/// One question for a queue's jobs, `which` "all" or "completed", bounded by the integer attributes given: where the
-/// list begins, how long it may be. Nothing when the server did not answer in time or refused, as `cupsLastError` says.
-std::optional<std::vector<ListedJob>> askForJobs(const Exchange& exchange, const QString& queue, const char* which,
+/// One question for a queue's jobs, or for every queue's when none is named, `which` "all", "completed" or
+/// "not-completed", bounded by the integer attributes given: where the list begins, how long it may be. Nothing when
+/// the server did not answer in time or refused, as `cupsLastError` says.
+std::optional<std::vector<ListedJob>> askForJobs(const Exchange& exchange, const std::optional<QString>& queue,
+                                                 const char* which,
                                                  std::initializer_list<std::pair<const char*, int>> bounds) {
     const auto question = [&] {
         ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
@@ -279,15 +286,17 @@ std::optional<std::vector<ListedJob>> askForJobs(const Exchange& exchange, const
     }
 }
 
-/// A queue's jobs from the one numbered `first` on, finished ones too, in the order of their numbers: the numbers and
-/// the history are the server's. The server is asked with no cap, as the print library's own question has one (500),
-/// and asked again past the last job that it listed, until it lists none: so a server that lists only so many at a
-/// time still tells every job that it keeps. Empty when it did not answer in time, or has no such queue.
+/// The server's jobs from the one numbered `first` on, finished ones too, of every queue: a job that a technician moved
+/// from the queue that it was handed to is still the same job, by the same number, and comes out where it went. The
+/// numbers and the history are the server's. The server is asked with no cap, as the print library's own question has
+/// one (500), and asked again past the last job that it listed, until it lists none: so a server that lists only so
+/// many at a time still tells every job that it keeps. Empty when it did not answer in time.
 class ListedJobs {
 public:
-    ListedJobs(const Exchange& exchange, const QString& queue, int first) {
+    ListedJobs(const Exchange& exchange, int first) {
         for (int from = first;;) {
-            std::optional<std::vector<ListedJob>> page = askForJobs(exchange, queue, "all", {{"first-job-id", from}});
+            std::optional<std::vector<ListedJob>> page =
+                askForJobs(exchange, std::nullopt, "all", {{"first-job-id", from}});
             if (!page)
                 return;
             if (page->empty()) {
@@ -301,13 +310,18 @@ public:
                 answered_ = true;
                 return;
             }
-            from = std::ranges::max(*page, {}, &ListedJob::number).number + 1;
             jobs_.insert(jobs_.end(), page->begin(), page->end());
+            // No job is numbered past the largest number that a job may have.
+            const int last = std::ranges::max(*page, {}, &ListedJob::number).number;
+            if (last == std::numeric_limits<int>::max()) {
+                answered_ = whole_ = true;
+                return;
+            }
+            from = last + 1;
         }
     }
 
-    /// Whether the server answered every question in time: else it did not, or has no such queue, as `cupsLastError`
-    /// says.
+    /// Whether the server answered every question in time: else it did not, as `cupsLastError` says.
     [[nodiscard]] bool answered() const { return answered_; }
     /// Whether it holds every job that the queue keeps from the first one asked for on.
     [[nodiscard]] bool isWhole() const { return whole_; }
@@ -328,26 +342,33 @@ QueuedJob::Witness witnessOf(const ListedJob& job) {
     return {.number = job.number, .created = job.created};
 }
 
-/// The job that the queue finished last, which it lets go of after every job that finishes later, among the few that
-/// it finished last, which a server lists the newest first: none when it has finished none. Nothing when it did not
-/// answer in time, or refused, as `cupsLastError` says. Any job finished before a document was noted witnesses it,
-/// since the document's job is numbered after it and finishes after it; the newest is let go of last.
-std::optional<std::optional<QueuedJob::Witness>> lastFinished(const Exchange& exchange, const QString& queue) {
+/// The job by which the queue's history is known to be the same one when it is asked about a document noted now: the
+/// job that it finished last, among the few that it finished last, which a server lists the newest first. Any job
+/// finished before a document was noted witnesses it, since the document's job is numbered after it and finishes after
+/// it, and a server lets finished jobs go in the order of their numbers, or of their ends: the newest is let go of
+/// last. A queue that keeps no finished job, as a full one that let them all go to make room, is witnessed by the
+/// newest job that it holds, as numbers only grow and its turn comes before the document's. None when the queue holds
+/// no job at all; nothing when it did not answer in time, or refused, as `cupsLastError` says.
+std::optional<std::optional<QueuedJob::Witness>> witnessIn(const Exchange& exchange, const QString& queue) {
     constexpr int newest = 20;
     const std::optional<std::vector<ListedJob>> finished =
         askForJobs(exchange, queue, "completed", {{"limit", newest}});
     if (!finished)
         return std::nullopt;
-    const auto isNewer = [](const ListedJob& one, const ListedJob& other) {
+    const auto endsLater = [](const ListedJob& one, const ListedJob& other) {
         return std::pair(one.completed, one.number) < std::pair(other.completed, other.number);
     };
-    std::optional<QueuedJob::Witness> witness;
-    if (const auto last = std::ranges::max_element(*finished, isNewer); last != finished->end() && isFinished(*last))
-        witness = witnessOf(*last);
-    return witness;
+    if (const auto last = std::ranges::max_element(*finished, endsLater); last != finished->end() && isFinished(*last))
+        return std::optional(witnessOf(*last));
+    const std::optional<std::vector<ListedJob>> held = askForJobs(exchange, queue, "not-completed", {});
+    if (!held)
+        return std::nullopt;
+    if (held->empty())
+        return std::optional<QueuedJob::Witness>();
+    return std::optional(witnessOf(std::ranges::max(*held, {}, &ListedJob::number)));
 }
 
-/// Where a queue's list must begin to hold what became of the job: the job is numbered after its witness, which the
+/// Where the server's list must begin to hold what became of the job: the job is numbered after its witness, which the
 /// list must hold too, and a job with no witness may be any.
 int firstToList(const QueuedJob& job) {
     return job.witness ? job.witness->number : 1;
@@ -503,11 +524,16 @@ std::optional<Handover> submit(const Exchange& exchange, const PaperJob& job) {
     return queued;
 }
 
+/// Whether the question that the server did not answer went unanswered, as `cupsLastError` says why: a connection
+/// that fails on the way is a server that does not answer, as one that the library cannot reach.
+bool wentUnanswered(const Exchange& exchange) {
+    return !exchange.server() || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+           cupsLastError() == IPP_STATUS_ERROR_INTERNAL;
+}
+
 /// What an attempt comes to when the queue did not list its jobs, as `cupsLastError` says why.
 Handover unlisted(const Exchange& exchange, const PaperJob& job) {
-    // A connection that fails on the way is a server that does not answer, as one that the library cannot reach.
-    if (!exchange.server() || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
-        cupsLastError() == IPP_STATUS_ERROR_INTERNAL)
+    if (wentUnanswered(exchange))
         return unanswered(job);
     const QString refusal = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
                                 ? "no existe la impresora " + job.queue
@@ -526,7 +552,8 @@ std::optional<bool> hasArrived(const ListedJobs& listed, const QueuedJob& noted)
     switch (outcomeAmong(listed.jobs(), listed.isWhole(), noted)) {
     case Printer::Outcome::Printed: return true;
     case Printer::Outcome::NotPrinted: return false;
-    case Printer::Outcome::Unknown: return std::nullopt;
+    case Printer::Outcome::Unknown:
+    case Printer::Outcome::Unanswered: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -569,7 +596,7 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
         job.queue = *usual;
     }
     if (job.noted) {
-        const ListedJobs listed(exchange, job.queue, firstToList(*job.noted));
+        const ListedJobs listed(exchange, firstToList(*job.noted));
         if (!listed.answered())
             return unlisted(exchange, job);
         const std::optional<bool> arrived = hasArrived(listed, *job.noted);
@@ -579,7 +606,7 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
         if (*arrived)
             return {.result = Handover::Result::Queued};
     }
-    const std::optional<std::optional<QueuedJob::Witness>> witness = lastFinished(exchange, job.queue);
+    const std::optional<std::optional<QueuedJob::Witness>> witness = witnessIn(exchange, job.queue);
     if (!witness)
         return unlisted(exchange, job);
     QueuedJob noted{
@@ -609,23 +636,13 @@ Printer::Account accountOfServer(std::span<const QueuedJob> jobs, const std::opt
     Printer::Account account{.outcomes = std::vector(jobs.size(), Printer::Outcome::Unknown)};
     const Exchange exchange(std::chrono::steady_clock::now() + printServerPatience);
     // A server that did not answer one question in time is asked no other: the exchange has ended.
-    std::vector<QString> queues;
-    for (const QueuedJob& job : jobs) {
-        if (std::ranges::find(queues, job.queue) == queues.end())
-            queues.push_back(job.queue);
-    }
-    for (const QString& each : queues) {
-        int first = std::numeric_limits<int>::max();
-        for (const QueuedJob& job : jobs) {
-            if (job.queue == each)
-                first = std::min(first, firstToList(job));
-        }
-        const ListedJobs listed(exchange, each, first);
-        if (!listed.answered())
-            continue;
-        for (std::size_t n = 0; n < jobs.size(); ++n) {
-            if (jobs[n].queue == each)
+    if (!jobs.empty()) {
+        const ListedJobs listed(exchange, std::ranges::min(jobs | std::views::transform(firstToList)));
+        if (listed.answered()) {
+            for (std::size_t n = 0; n < jobs.size(); ++n)
                 account.outcomes[n] = outcomeAmong(listed.jobs(), listed.isWhole(), jobs[n]);
+        } else if (wentUnanswered(exchange)) {
+            std::ranges::fill(account.outcomes, Printer::Outcome::Unanswered);
         }
     }
     if (queue) {

@@ -239,8 +239,13 @@ Printer::Account WorkstationPrinter::account(std::span<const QString> jobs) cons
     const bool onPaper = settings_.verbatim("pdffolder").isEmpty();
     if (!queued.empty() || onPaper) {
         Account ofServer = accountOfServer(queued, onPaper ? std::optional<QString>(QString()) : std::nullopt);
-        for (std::size_t n = 0; n < queued.size(); ++n)
-            account.outcomes[placesInQueue[n]] = ofServer.outcomes[n];
+        for (std::size_t n = 0; n < queued.size(); ++n) {
+            // What a silent server may tell later is waited for only where the document goes to that server: a
+            // printer that writes into a folder cannot ask it again.
+            const Outcome outcome = ofServer.outcomes[n];
+            account.outcomes[placesInQueue[n]] =
+                outcome == Outcome::Unanswered && !onPaper ? Outcome::Unknown : outcome;
+        }
         account.stopped = std::move(ofServer.stopped);
     }
     return account;
@@ -318,8 +323,10 @@ WorkstationPrinter::Output WorkstationPrinter::outputOf(const Document& document
                                                         const Watch& watch) {
     const QString folder = settings_.verbatim("pdffolder");
     if (folder.isEmpty()) {
-        auto job = std::make_shared<PaperJob>(
-            PaperJob{.queue = printerName.section('/', 0, 0), .name = QueuedJob::nameFor(document.title)});
+        // What an earlier run handed over is asked after first, as an earlier attempt's is.
+        auto job = std::make_shared<PaperJob>(PaperJob{.queue = printerName.section('/', 0, 0),
+                                                       .name = QueuedJob::nameFor(document.title),
+                                                       .noted = QueuedJob::read(watch.handedBefore)});
         return [document, job, watch](Moment until) { return printOnPaper(*job, document, watch, until); };
     }
     constexpr int longestTitle = 60;

@@ -122,7 +122,8 @@ QString closeReportName(const QString& session) {
 }
 
 /// Hands a session's close report to the printer, its close remembered until it is printed (`printRemembered`).
-void handToPrinter(Till& till, const SessionFigures& figures, report::PrintedAs copy) {
+void handToPrinter(Till& till, const SessionFigures& figures, report::PrintedAs copy,
+                   const QString& handedBefore = {}) {
     const QString& session = figures.session;
     const StateFile file = closesFile(till);
     printRemembered(
@@ -132,7 +133,8 @@ void handToPrinter(Till& till, const SessionFigures& figures, report::PrintedAs 
          .standing = "La sesión quedó cerrada: no la cierre otra vez.",
          .note = [file, session](const auto& change) { return changeNote(file, session, change); },
          .forget = [file, session] { forgetClose(file, session); },
-         .again = [session](Till& till) { handToPrinter(till, recallClose(till, session), report::PrintedAs::Copy); }});
+         .again = [session](Till& till) { handToPrinter(till, recallClose(till, session), report::PrintedAs::Copy); },
+         .handedBefore = handedBefore});
 }
 
 } // namespace
@@ -200,7 +202,7 @@ void tellRememberedCloses(Till& till) {
                          QString("\n\n") + named + " quedó cerrada: no la cierre otra vez. " +
                          (mayHaveComeOut ? "Se imprime una copia de su reporte, pues el original pudo haberse impreso."
                                          : "Se imprime su reporte."));
-        handToPrinter(till, recallClose(till, close.session), printed);
+        handToPrinter(till, recallClose(till, close.session), printed, handedBefore(close.note));
     }
 }
 

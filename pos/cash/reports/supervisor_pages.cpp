@@ -129,7 +129,8 @@ void handToPrinter(Till& till, const SupervisorClose& close, const RememberedClo
                          [remembered](Till& till) {
                              if (const std::optional<SupervisorClose> close = countAgain(till, *remembered.supervisor))
                                  handToPrinter(till, *close, remembered, report::PrintedAs::Copy);
-                         }});
+                         },
+                     .handedBefore = handedBefore(remembered.note)});
 }
 
 } // namespace

@@ -61,7 +61,8 @@ void printSlip(Till& till, const RememberedSlip& slip, report::PrintedAs printed
                      .standing = "El retiro quedó registrado: no lo haga otra vez.",
                      .note = [file, slip](const auto& change) { return changeNote(file, slip, change); },
                      .forget = [file, slip] { forgetSlip(file, slip); },
-                     .again = [slip](Till& till) { printSlip(till, slip, report::PrintedAs::Copy); }});
+                     .again = [slip](Till& till) { printSlip(till, slip, report::PrintedAs::Copy); },
+                     .handedBefore = handedBefore(slip.note)});
 }
 
 /// Whether what the file says of the withdrawal is what the till could have written of one: a session of the database,

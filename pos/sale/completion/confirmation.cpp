@@ -29,6 +29,9 @@ namespace pos {
 namespace {
 
 constexpr int receiptCopies = 2;
+/// Of each voucher printed again as its original, the job under which it may have gone out before
+/// (`report::Printer::Watch::handedBefore`).
+using HandedBefore = std::vector<std::pair<DocumentKey, QString>>;
 constexpr int acknowledgmentCopies = 2;
 
 /// Confirms a ticket and those of its fiscal documents that are not, and stores with each document the CFE signed for
@@ -148,7 +151,7 @@ QString saleName(const DocumentKey& ticket) {
 /// printer can no longer tell whether it came out is printed again at once as a copy, while the till runs; else at the
 /// next start.
 void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key, report::PrintedAs copy,
-                   FiscalDocument* document) {
+                   FiscalDocument* document, const QString& handedBefore = {}) {
     const StateFile file = confirmationsFile(till);
     const auto notNoted = std::make_shared<std::atomic<bool>>(false);
     const report::Printer::Watch watch{
@@ -172,6 +175,7 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
                     });
                 }
             },
+        .handedBefore = copy == report::PrintedAs::Original ? handedBefore : QString(),
     };
     const auto failed = [held = std::weak_ptr(till.heldVouchers), file, ticket, key, copy, notNoted] {
         if (!*notNoted) {
@@ -224,7 +228,8 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const PaperToPrint& pa
          .file = file,
          .note = [file, ticket, paper](const auto& change) { return changeNote(file, ticket, paper, change); },
          .forget = [file, ticket, paper] { forgetPrinted(file, ticket, paper); },
-         .again = [ticket, paper](Till& till) { handToPrinter(till, ticket, paper, report::PrintedAs::Copy); }});
+         .again = [ticket, paper](Till& till) { handToPrinter(till, ticket, paper, report::PrintedAs::Copy); },
+         .handedBefore = paper.sent ? paper.job : QString()});
 }
 
 /// Prints the vouchers of a remembered confirmation and then its papers, each forgotten once it is printed, and the
@@ -237,7 +242,7 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const PaperToPrint& pa
 void printAll(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
               const std::vector<DocumentKey>& copies, const std::vector<PaperToPrint>& papers,
               const std::function<report::PrintedAs(const PaperToPrint&)>& copy, std::vector<Signing> signings = {},
-              const QDateTime& stamp = {}) {
+              const QDateTime& stamp = {}, const HandedBefore& handedBefore = {}) {
     printHeldVouchers(till);
     if (vouchers.empty() && papers.empty())
         forgetConfirmation(confirmationsFile(till), ticket);
@@ -251,7 +256,8 @@ void printAll(Till& till, const DocumentKey& ticket, const std::vector<DocumentK
             document->header.status = SaleStatus::Confirmed;
             document->header.stamp = stamp;
         }
-        handToPrinter(till, ticket, key, printed, document);
+        const auto before = std::ranges::find(handedBefore, key, &std::pair<DocumentKey, QString>::first);
+        handToPrinter(till, ticket, key, printed, document, before != handedBefore.end() ? before->second : QString());
     }
     for (const PaperToPrint& paper : papers)
         handToPrinter(till, ticket, paper, copy(paper));
@@ -493,6 +499,7 @@ std::vector<std::pair<DocumentKey, QString>> confirmedDocumentsOf(Till& till, co
 struct Reprint {
     std::vector<DocumentKey> vouchers;
     std::vector<DocumentKey> copies;  ///< of them, those printed as copies
+    HandedBefore handedBefore;        ///< of them, the jobs under which the originals may have gone out
     std::vector<DocumentKey> foreign; ///< named by the file, and no confirmed document of its ticket: never printed
     /// The file holds, as the database stores it, the digest of a CFE that the confirmation signed, which only the
     /// till that signed it knew: it wrote the file. Or it names no voucher, all printed, and only papers are left.
@@ -530,6 +537,8 @@ Reprint toPrintAgain(Till& till, const StateFile& file, const RememberedConfirma
         }
         if (report::printedAgainAs(handedOver) == report::PrintedAs::Copy)
             reprint.copies.push_back(voucher.document);
+        else if (voucher.sent)
+            reprint.handedBefore.emplace_back(voucher.document, voucher.job);
     }
     reprint.proved = (reprint.proved || (remembered.vouchers.empty() && !provesNothing)) && fate == Fate::Kept;
     if (remembered.whole)
@@ -557,40 +566,121 @@ QString printedAgainOf(const Reprint& reprint) {
     return printedAgainSaid(printed, "comprobante", static_cast<int>(reprint.vouchers.size()));
 }
 
+/// Why the till left a remembered confirmation, as a start heads what it tells of it: of one sale, or of `count`.
+QString headingOf(const RememberedConfirmation& remembered, int count) {
+    if (remembered.wentUnanswered())
+        return count == 1 ? QString("El programa terminó sin saber si una venta quedó confirmada, porque se había "
+                                    "perdido la conexión con la base de datos.")
+                          : QString("El programa terminó sin saber si %1 ventas quedaron confirmadas, porque se había "
+                                    "perdido la conexión con la base de datos.")
+                                .arg(count);
+    if (remembered.printerFailed)
+        return count == 1 ? QString("La impresora no pudo imprimir los comprobantes de una venta.")
+                          : QString("La impresora no pudo imprimir los comprobantes de %1 ventas.").arg(count);
+    return count == 1 ? QString("El programa se cerró sin terminar una venta.")
+                      : QString("El programa se cerró sin terminar %1 ventas.").arg(count);
+}
+
+/// What a start says it prints of a confirmation's other papers, after what it said of its vouchers, if it prints any:
+/// "Se imprime también su conforme.", or as copies those that may have come out.
+QString papersPrintedAgain(const std::vector<PaperToPrint>& papers,
+                           const std::function<report::PrintedAs(const PaperToPrint&)>& printedAs, bool afterVouchers) {
+    QString said;
+    for (const PaperToPrint::Kind kind : {PaperToPrint::Kind::Acknowledgment, PaperToPrint::Kind::CollectionReceipts}) {
+        const auto ofKind = [kind](const PaperToPrint& paper) { return paper.kind == kind; };
+        const auto count = std::ranges::count_if(papers, ofKind);
+        if (count == 0)
+            continue;
+        const auto copies = std::ranges::count_if(papers, [&](const PaperToPrint& paper) {
+            return ofKind(paper) && printedAs(paper) == report::PrintedAs::Copy;
+        });
+        const bool receipts = kind == PaperToPrint::Kind::CollectionReceipts;
+        const QString also = said.isEmpty() && !afterVouchers ? QString() : QString(" también");
+        said += receipts ? " Se imprimen" + also + " sus recibos" : " Se imprime" + also + " su conforme";
+        if (copies == 0)
+            said += '.';
+        else if (copies == count)
+            said +=
+                receipts ? ", como copias, pues pudieron haberse impreso." : ", como copia, pues pudo haberse impreso.";
+        else
+            said += receipts ? ": como copias los que pudieron haberse impreso."
+                             : ": como copia el que pudo haberse impreso.";
+    }
+    return said;
+}
+
+/// What a start tells of the sales that the till remembers. What the cashier must act on is told at once, a box each;
+/// what stands is gathered, to be read in one box once every sale has been seen to, those of one heading under it.
+class StartTelling {
+public:
+    explicit StartTelling(Till& till) : till_(till) {}
+    StartTelling(const StartTelling&) = delete;
+    StartTelling& operator=(const StartTelling&) = delete;
+
+    void tell(const RememberedConfirmation& remembered, Fate fate, const QString& printed = vouchersPrinted) {
+        const QString text = whatBecameOf(till_, remembered.ticket, fate, printed);
+        if (fate != Fate::Kept && fate != Fate::PaidLater && fate != Fate::Unknown && fate != Fate::Unproved)
+            return error(headingOf(remembered, 1) + "\n\n" + text);
+        const QString heading = headingOf(remembered, 1);
+        auto group = std::ranges::find(groups_, heading, &Group::heading);
+        if (group == groups_.end())
+            group = groups_.insert(groups_.end(), Group{heading, remembered, {}});
+        group->texts << text;
+    }
+
+    /// Tells at once what the cashier must act on, after what was gathered before it.
+    void error(const QString& text) {
+        finish();
+        till_.person.error(text);
+    }
+
+    /// Shows what was gathered.
+    void finish() {
+        QStringList paragraphs;
+        for (const Group& group : groups_)
+            paragraphs << headingOf(group.first, static_cast<int>(group.texts.size())) << group.texts;
+        groups_.clear();
+        if (!paragraphs.isEmpty())
+            till_.person.tell(paragraphs.join("\n\n"));
+    }
+
+private:
+    struct Group {
+        QString heading;
+        RememberedConfirmation first; ///< by which the heading is said of them all
+        QStringList texts;
+    };
+    Till& till_;
+    std::vector<Group> groups_;
+};
+
 /// Tells the documents that a note of the ticket named and are not its own, confirmed, and forgets them unprinted.
-void refuseForeign(Till& till, const StateFile& file, const DocumentKey& ticket,
-                   const std::vector<DocumentKey>& foreign) {
+void refuseForeign(const StateFile& file, const DocumentKey& ticket, const std::vector<DocumentKey>& foreign,
+                   StartTelling& telling) {
     if (foreign.empty())
         return;
     QStringList named;
     for (const DocumentKey& key : foreign)
         named += documentName(key);
-    till.person.error(QString("Lo que el programa anotó de la venta %1 nombra comprobantes que no son suyos o no "
-                              "están confirmados (%2): no se imprimen. Alguien pudo escribir en la carpeta donde la "
-                              "caja anota lo que debe recordar; avise al técnico.")
-                          .arg(documentName(ticket), named.join(", ")));
+    telling.error(QString("Lo que el programa anotó de la venta %1 nombra comprobantes que no son suyos o no "
+                          "están confirmados (%2): no se imprimen. Alguien pudo escribir en la carpeta donde la "
+                          "caja anota lo que debe recordar; avise al técnico.")
+                      .arg(documentName(ticket), named.join(", ")));
     for (const DocumentKey& key : foreign)
         forgetPrinted(file, ticket, key);
 }
 
 void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmation& remembered,
-                    const Outcomes& outcomes) {
+                    const Outcomes& outcomes, StartTelling& telling) {
     const Fate fate = fateOf(till, remembered);
     const bool printsAgain = fate == Fate::Kept || fate == Fate::Unknown || fate == Fate::Unproved;
-    const Reprint reprint = printsAgain ? toPrintAgain(till, file, remembered, fate, outcomes) : Reprint{};
-    const std::vector<DocumentKey>& vouchers = reprint.vouchers;
-    tell(till,
-         remembered.wentUnanswered()
-             ? "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión "
-               "con la base de datos."
-         : remembered.printerFailed ? "La impresora no pudo imprimir los comprobantes de una venta."
-                                    : "El programa se cerró sin terminar una venta.",
-         remembered.ticket, fate, {}, printedAgainOf(reprint));
     if (!printsAgain) {
+        telling.tell(remembered, fate);
         forgetConfirmation(file, remembered.ticket);
         return;
     }
-    refuseForeign(till, file, remembered.ticket, reprint.foreign);
+    const Reprint reprint = toPrintAgain(till, file, remembered, fate, outcomes);
+    const std::vector<DocumentKey>& vouchers = reprint.vouchers;
     // A file cut short may have lost the lines of the papers, and one of an earlier version wrote none: they are those
     // that the sale calls for. Each of a file cut short may have come out; those of an earlier version's were printed
     // after its vouchers, which are not all printed yet.
@@ -626,7 +716,11 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
         }
         return report::printedAgainAs(handedOver);
     };
-    printAll(till, remembered.ticket, vouchers, reprint.copies, papers, printedAs);
+    const QString vouchersSaid = printedAgainOf(reprint);
+    telling.tell(remembered, fate,
+                 (vouchersSaid + papersPrintedAgain(papers, printedAs, !vouchersSaid.isEmpty())).trimmed());
+    refuseForeign(file, remembered.ticket, reprint.foreign, telling);
+    printAll(till, remembered.ticket, vouchers, reprint.copies, papers, printedAs, {}, {}, reprint.handedBefore);
 }
 
 /// The ticket of a confirmation whose name was cut short, as far as it can be told: the last that this workstation
@@ -696,6 +790,7 @@ void tellRememberedConfirmations(Till& till) {
     // One whose name was cut short goes first: writing down what became of any other would drop it.
     std::stable_partition(remembered.begin(), remembered.end(),
                           [](const RememberedConfirmation& each) { return !each.isNamed(); });
+    StartTelling telling(till);
     for (RememberedConfirmation& each : remembered) {
         try {
             if (!each.isNamed()) {
@@ -704,14 +799,16 @@ void tellRememberedConfirmations(Till& till) {
                     continue;
                 each.ticket = *ticket;
             }
-            tellRemembered(till, file, each, outcomes);
+            tellRemembered(till, file, each, outcomes, telling);
         } catch (db::Error& error) {
+            telling.finish();
             error.tellAftermath((each.isNamed() ? saleName(each.ticket) : QString("Una venta")) +
                                 ", que el programa dejó sin terminar la última vez, sigue anotada: cuando se inicie de "
                                 "nuevo dirá qué fue de ella.");
             throw;
         }
     }
+    telling.finish();
 }
 
 void tellLeftPending(Till& till, const DocumentKey& ticket) {

@@ -36,10 +36,10 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
     }
     if (till.options.readsThroughBarcodeTemplates())
         templates_.emplace(till);
-    // Once it has its number, the sale is remembered until it ends, for the till's next login to take back should it
-    // stop before it has its header, or to tell of it should it stop as it is paid: a sale that cannot be remembered
-    // takes no line.
-    sale.whenNumbered = [&till](const DocumentKey& key) { rememberUnfinishedBefore(till, {key, till.session}); };
+    // From the draw of its number, the sale is remembered until it ends, for the till's next login to take back should
+    // it stop before it has its header, to name its number should it stop before its first line, or to tell of it
+    // should it stop as it is paid: a sale that cannot be remembered takes no line.
+    rememberFromItsNumber(till, sale, till.session);
 }
 
 void ProductEntry::enterCode(const QString& code) {

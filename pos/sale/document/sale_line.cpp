@@ -62,7 +62,7 @@ bool numberBeforeItsLines(Context& context, OpenDocument& document) {
     // On the disk before anything names it: a number that a cut of the server's power gave back to the range, another
     // till could draw, and this one's next login would void that till's sale as its own.
     const std::optional<DocumentKey> drawn =
-        drawNumber(context, document.key.type, document.branch, db::Durability::Durable);
+        drawNumber(context, document.key.type, document.branch, db::Durability::Durable, document.whenDrawing);
     if (!drawn)
         return false;
     document.key = *drawn;

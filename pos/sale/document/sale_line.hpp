@@ -59,6 +59,9 @@ struct OpenDocument {
     /// Run once the document's number is drawn, before any line of it is stored: so a sale being entered is
     /// remembered before any line of it is stored.
     std::function<void(const DocumentKey&)> whenNumbered;
+    /// Run as the number of a remembered document is drawn, in the draw's transaction before it commits: so the till
+    /// can tell at its next login which number it drew, should it stop before whenNumbered has run.
+    std::function<void(const DocumentKey&)> whenDrawing;
 };
 
 /// Records a line after the document's last one. The first line draws the document's number, by numberBeforeItsLines
@@ -70,8 +73,9 @@ struct OpenDocument {
 /// by which such a document gets its number. The draw commits in a transaction of its own, outside any other, and
 /// waits for the disk before whenNumbered names the number, so that the number stays the document's whatever becomes
 /// of the transaction that stores its first line, and of the server's power: a number given back to the range, another
-/// till could draw, and this one's next login would take that till's sale for the one that it had left. True, and
-/// nothing drawn, for a document that has its number or is not remembered; false when no number can be drawn.
+/// till could draw, and this one's next login would take that till's sale for the one that it had left. whenDrawing
+/// names the number before the draw commits, for a till that stops in between. True, and nothing drawn, for a document
+/// that has its number or is not remembered; false when no number can be drawn.
 [[nodiscard]] bool numberBeforeItsLines(Context& context, OpenDocument& document);
 
 /// Counts `line` as the document's next one and hands back the insert that records it, for a caller that shows the

@@ -147,6 +147,16 @@ bool voidLeftUnfinished(Context& context, const DocumentKey& sale, const QString
     return voided;
 }
 
+bool recordUnusedNumber(Context& context, const DocumentKey& sale) {
+    bool unused = false;
+    context.db.transact([&] {
+        unused = !context.db.find(KVENTA, sale.type, sale.number) && !linesQuery(context, sale).exists();
+        if (unused)
+            addAuditLine(context, 0, "Ingreso nro. sin usar " + auditedDocument(sale));
+    });
+    return unused;
+}
+
 TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session,
                              const std::optional<VoidCause>& cause) {
     TicketVoid outcome{};

@@ -35,6 +35,11 @@ bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& ses
 /// False when there was no such sale: one finished, pending or further, is left as it is.
 bool voidLeftUnfinished(Context& context, const DocumentKey& sale, const QString& session);
 
+/// Names in the trail, under the user bound to the workstation, the number that the till drew for a sale and that a
+/// stop left with neither a line nor a header: nothing else tells of it, since the draw never gives a number back.
+/// False when a line or a header holds the number.
+bool recordUnusedNumber(Context& context, const DocumentKey& sale);
+
 enum class TicketVoid { Done, NotPending, AlreadyIssued };
 
 /// Voids a pending ticket of a session: gives its prizes back and removes its payments and fiscal documents. The

@@ -119,14 +119,14 @@ void printJob(Till& till, const RememberedCoupons& job, report::PrintedAs printe
         forgetCoupons(file, job);
         return;
     }
-    printRemembered(
-        till, couponReport(till, *header, job, printed, cancelled), printed,
-        {.named = nameOf(job),
-         .file = file,
-         .standing = {},
-         .note = [file, job](const auto& change) { return changeNote(file, job, change); },
-         .forget = [file, job] { forgetCoupons(file, job); },
-         .again = [job](Till& till) { printJob(till, job, report::PrintedAs::Copy, [] { return false; }); }});
+    printRemembered(till, couponReport(till, *header, job, printed, cancelled), printed,
+                    {.named = nameOf(job),
+                     .file = file,
+                     .standing = {},
+                     .note = [file, job](const auto& change) { return changeNote(file, job, change); },
+                     .forget = [file, job] { forgetCoupons(file, job); },
+                     .again = [job](Till& till) { printJob(till, job, report::PrintedAs::Copy, [] { return false; }); },
+                     .handedBefore = handedBefore(job.note)});
 }
 
 /// Whether the win of that job stands: its ticket stored by this till and not voided, and what it won stored, with its

@@ -64,7 +64,8 @@ void printSlip(Till& till, const RememberedOrderSlip& slip, report::PrintedAs pr
                                      : "La orden quedó registrada: no la ingrese otra vez.",
                      .note = note,
                      .forget = [file, key = Slips::key(slip)] { SlipsFile(file).forget(key); },
-                     .again = [slip](Till& till) { printSlip(till, slip, report::PrintedAs::Copy); }});
+                     .again = [slip](Till& till) { printSlip(till, slip, report::PrintedAs::Copy); },
+                     .handedBefore = handedBefore(slip.note)});
 }
 
 /// Whether this till stored the document, and it still stands: a number that its commit never kept may have been

@@ -210,10 +210,10 @@ TEST_F(PowerCutTest, LeavesTheFileWholeEveryConfirmedSaleInItAndEachBatchWholeOr
 
     // The whole run, uncut, counts the sync points and gives what every cut is measured against.
     startAgain();
-    const std::int64_t mappedBefore = power_cut::pagesMapped();
+    const std::int64_t readBefore = power_cut::pagesRead();
     const std::size_t sold = sellAndPost().size();
     const std::int64_t syncPoints = power_cut::syncs();
-    const std::int64_t pagesMapped = power_cut::pagesMapped() - mappedBefore;
+    const std::int64_t pagesRead = power_cut::pagesRead() - readBefore;
     power_cut::restoreWhatWasSynced(scratch.path("run"));
     Posted whole;
     {
@@ -225,7 +225,7 @@ TEST_F(PowerCutTest, LeavesTheFileWholeEveryConfirmedSaleInItAndEachBatchWholeOr
     ASSERT_EQ(sold, std::size_t{turns * salesPerTurn + salesBetweenBatches});
     ASSERT_EQ(whole.sales, 2 * static_cast<qint64>(sold)) << "each ticket and its e-ticket";
     ASSERT_GT(syncPoints, 50);
-    ASSERT_GT(pagesMapped, 0) << "the till and the daemon never read the file through its map";
+    ASSERT_GT(pagesRead, 0) << "the till and the daemon never read a page of the file itself";
 
     const std::int64_t stride = (syncPoints + mostCuts - 1) / mostCuts;
     QStringList faults;

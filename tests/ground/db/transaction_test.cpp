@@ -632,7 +632,7 @@ bool copiedBack(db::Database& copier) {
     }
 }
 
-// The map that a connection made stays while another rewrites the file and shrinks it, and shows what the file holds.
+// A connection whose cache holds the file's pages reads it as it now is once another has rewritten it and shrunk it.
 TEST_F(Transactions, AFileThatAnotherConnectionRewroteAndShrankIsReadAsItNowIs) {
     if (testEngine() != tools::Engine::Sqlite)
         GTEST_SKIP() << "a server reads its own files";

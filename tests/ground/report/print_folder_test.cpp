@@ -41,6 +41,25 @@ protected:
     /// The job of a voucher whose till was killed as it named its file, which its passing file shows never came out.
     QString killedAsItNames() { return file_faults::jobKilledAsItNamed(settings, clock, "CAJA1", slip()); }
 
+    /// The job of a voucher whose till, on a file system that cannot rename without replacing, `kill` armed to die as
+    /// it gave a file a name that ends in ".pdf".
+    QString killedWhereRenamesReplace(void (*kill)(const QByteArray& suffix)) {
+        ChildProcess till([&](const Channel& test) {
+            file_faults::refuseUnnamedFiles();
+            file_faults::refuseRenamesThatDoNotReplace();
+            kill(".pdf");
+            WorkstationPrinter killed{settings, clock, "CAJA1"};
+            killed.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
+                                  test.send(named);
+                                  return std::optional<QString>();
+                              }});
+            killed.waitUntilPrinted();
+        });
+        QString job = till.receive();
+        EXPECT_FALSE(till.succeeded());
+        return job;
+    }
+
     /// The job of a voucher that came out.
     QString printed() {
         QString job;
@@ -216,19 +235,7 @@ TEST_F(PrintFolder, AFolderPutInThePlaceOfTheOneOpenedAtTheStartReceivesNothing)
 // loses its passing name. A till killed between the two leaves the file under both; once a spooler takes the document,
 // what is left under the passing name is no proof that it never came out, and the next start takes it away.
 TEST_F(PrintFolder, AVoucherKilledBetweenItsTwoNamesIsNeverTakenForOneThatDidNotComeOut) {
-    ChildProcess till([&](const Channel& test) {
-        file_faults::refuseUnnamedFiles();
-        file_faults::refuseRenamesThatDoNotReplace();
-        file_faults::killOnceLinked(".pdf");
-        WorkstationPrinter killed{settings, clock, "CAJA1"};
-        killed.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
-                              test.send(named);
-                              return std::optional<QString>();
-                          }});
-        killed.waitUntilPrinted();
-    });
-    const QString job = till.receive();
-    ASSERT_FALSE(till.succeeded());
+    const QString job = killedWhereRenamesReplace(file_faults::killOnceLinked);
     const QString name = job.section('@', 0, 0);
     ASSERT_TRUE(QFileInfo::exists(path(name)));
     EXPECT_NE(workstation.outcomeOf(job), Printer::Outcome::NotPrinted) << "it shows under its name";
@@ -237,6 +244,18 @@ TEST_F(PrintFolder, AVoucherKilledBetweenItsTwoNamesIsNeverTakenForOneThatDidNot
     tillStarts();
     EXPECT_EQ(workstation.outcomeOf(job), Printer::Outcome::Unknown);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(name.chopped(4)), QStringList());
+}
+
+// There, a till killed once its voucher's file took its own name as a second one finds at its next start that it came
+// out. Killed just before, it leaves the file under ".naming" alone, as a spooler leaves one killed just after: that it
+// came out or may have is all that a start can tell, never that it did not.
+TEST_F(PrintFolder, AVoucherKilledAsItTookItsSecondNameCameOutOrMayHave) {
+    const QString linked = killedWhereRenamesReplace(file_faults::killOnceLinked);
+    const QString unlinked = killedWhereRenamesReplace(file_faults::killWhenNaming);
+    tillStarts();
+    EXPECT_EQ(workstation.outcomeOf(linked), Printer::Outcome::Printed);
+    EXPECT_EQ(workstation.outcomeOf(unlinked), Printer::Outcome::Unknown);
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.naming"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A start asked at once what became of a document whose printer was killed as it named its file is told that it never

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <tuple>
 
@@ -26,6 +27,7 @@ protected:
     static constexpr auto printed = Printer::Outcome::Printed;
     static constexpr auto notPrinted = Printer::Outcome::NotPrinted;
     static constexpr auto unknown = Printer::Outcome::Unknown;
+    static constexpr auto unanswered = Printer::Outcome::Unanswered;
 };
 
 // The queue keeps every job: one that came out was printed, and one that was noted and never handed over, as by a till
@@ -119,6 +121,66 @@ TEST_F(OnTheSystemsPrinter, ADocumentThatAFullQueueRefusesWaitsAndComesOutOnceTh
     EXPECT_EQ(handed, 3 + refused) << "each refusal withdraws what was noted, and the next attempt notes it again";
 }
 
+// A technician moves the jobs of a jammed printer to another, where they come out: a job is the same job by its
+// number, whatever queue holds it now, and its document was printed. Its witness is still the first queue's.
+TEST_F(OnTheSystemsPrinter, AJobMovedToAnotherQueueCameOut) {
+    const PrivatePrintQueue queue(scratch.path("queue"), {.secondQueue = true});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    handsOver();
+    queue.waitUntilFinished();
+    queue.stops("Atasco");
+    const QString moved = handsOver();
+    const QString neverHanded = handsOver("no se puede anotar");
+    ASSERT_EQ(queue.jobs().size(), 2U);
+    ASSERT_FALSE(queue.jobs()[1].finished);
+    queue.moves(queue.jobs()[1].number, "oficina");
+    ASSERT_TRUE(queue.waitUntilFinished("oficina"));
+    ASSERT_EQ(queue.jobs().size(), 1U) << "gone from its queue";
+    EXPECT_EQ(workstation.outcomeOf(moved), printed);
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+
+    // Handed over again after an answer lost, it is found where it went, and not handed over a second time.
+    PaperJob again{
+        .queue = "caja", .name = QueuedJob::read(moved)->name, .pdf = "%PDF", .noted = QueuedJob::read(moved)};
+    const Handover handed = handToServer(again, {}, false, std::chrono::steady_clock::now() + printServerPatience);
+    EXPECT_EQ(handed.result, Handover::Result::Queued);
+    EXPECT_EQ(queue.jobs("oficina").size(), 1U);
+}
+
+// A queue that holds all the jobs it may, none finished, is witnessed by the newest job that it holds: a document noted
+// there and refused, as by a till killed as the queue refused it, is known never to have come out.
+TEST_F(OnTheSystemsPrinter, AFullQueueThatFinishedNoJobStillWitnessesADocument) {
+    const PrivatePrintQueue queue(scratch.path("queue"), {.keptJobs = 2, .printerStopped = true});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const QString waiting = handsOver();
+    handsOver();
+    ASSERT_EQ(queue.jobs().size(), 2U);
+    const QString refused = handsOver("no se puede anotar");
+    EXPECT_EQ(workstation.outcomeOf(refused), notPrinted);
+    EXPECT_EQ(workstation.outcomeOf(waiting), printed) << "it comes out in its turn";
+    queue.purges("caja");
+    EXPECT_EQ(workstation.outcomeOf(refused), unknown) << "its witness went";
+}
+
+// Job numbers end at the largest that a job may have: the server lists its last job once, and what became of each is
+// still told.
+TEST_F(OnTheSystemsPrinter, JobsNumberedUpToTheLargestNumberAreTold) {
+    constexpr int largest = std::numeric_limits<int>::max();
+    const PrivatePrintQueue queue(scratch.path("queue"), {.nextJobNumber = largest - 1});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    handsOver();
+    const QString last = handsOver();
+    queue.waitUntilFinished();
+    ASSERT_EQ(queue.jobs().size(), 2U);
+    ASSERT_EQ(queue.jobs()[1].number, largest);
+    const QString neverHanded = handsOver("no se puede anotar");
+    EXPECT_EQ(workstation.outcomeOf(last), printed);
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+}
+
 // A job is known never to have come out while the queue still holds its witness, the job that the server had finished
 // last when it was noted: a queue that let that one go since may have let this one go too, and one that had finished
 // none cannot tell. Without a queue to ask, nothing is known.
@@ -144,7 +206,7 @@ TEST_F(OnTheSystemsPrinter, AJobMissingFromAQueueThatForgetsIsUnknown) {
         EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "its witness went";
     }
     lookForThePrintQueueAgain(PrivatePrintQueue::nowhere(scratch.path("queue")));
-    EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "no server";
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), unanswered) << "no server";
 }
 
 // However many jobs a server keeps, at its own defaults (500, past which it lets the oldest finished ones go) or all of
@@ -247,7 +309,7 @@ TEST_F(OnTheSystemsPrinter, AJobThatMayHaveReachedAQueueGoneSinceIsInDoubtAtTheN
     queue.deletes("caja");
     Handover again = attempt();
     EXPECT_EQ(again.result, Handover::Result::Uncertain);
-    EXPECT_EQ(again.failure, "no existe la impresora caja");
+    EXPECT_EQ(again.failure, "la impresora caja ya no puede decir si lo recibió");
     queue.remakes("caja");
     again = attempt();
     EXPECT_EQ(again.result, Handover::Result::Uncertain);
@@ -342,7 +404,7 @@ TEST_F(OnTheSystemsPrinter, AServerThatHangsIsGivenUpWithinSecondsForEveryJobAtO
     asked.start();
     const Printer::Account account = workstation.account(jobs);
     EXPECT_LT(asked.elapsed(), 6000);
-    EXPECT_THAT(account.outcomes, ElementsAre(unknown, unknown, unknown, unknown));
+    EXPECT_THAT(account.outcomes, ElementsAre(unanswered, unanswered, unanswered, unanswered));
     ASSERT_TRUE(account.stopped);
     EXPECT_EQ(account.stopped->cause, Printer::Delay::Cause::Unanswered);
     EXPECT_EQ(account.stopped->said, "la impresora no responde");
@@ -357,7 +419,7 @@ TEST_F(OnTheSystemsPrinter, AServerThatTricklesIsGivenUpAtTheDeadlineOfTheWholeE
     QElapsedTimer asked;
     asked.start();
     const Printer::Account account = workstation.account(jobs);
-    EXPECT_THAT(account.outcomes, ElementsAre(unknown));
+    EXPECT_THAT(account.outcomes, ElementsAre(unanswered));
     EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("no responde")));
     EXPECT_LT(asked.elapsed(), 2 * printServerPatience.count() + 2000);
 }
@@ -386,7 +448,7 @@ TEST_F(OnTheSystemsPrinter, AServerThatNeverEndsItsHandshakeIsGivenUpAtTheDeadli
             took.start();
             std::thread([&] {
                 if (asked)
-                    EXPECT_THAT(workstation.account(jobs).outcomes, ElementsAre(unknown));
+                    EXPECT_THAT(workstation.account(jobs).outcomes, ElementsAre(unanswered));
                 else
                     EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("no responde")));
             }).join();

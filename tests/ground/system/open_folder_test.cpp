@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 using namespace os;
 using Refusal = OwnFileContent::Refusal;
 
@@ -49,12 +51,17 @@ TEST_F(OwnFiles, AFileOfTheProgramsOwnIsReadWholeWithinItsBound) {
 
 // Whoever else may write in the folder puts there what would hold the program (a pipe that nobody writes), what would
 // end it (a sparse file of 64 GiB) or what it would take for its own (a link to a copy of its file, another name of
-// one): each is refused at once, nothing read through it, and proves nothing.
+// one, a file of the program's user that anybody, or his group, may write): each is refused at once, nothing read
+// through it, and proves nothing.
 TEST_F(OwnFiles, WhatTheProgramDidNotWriteIsRefusedAtOnceAndProvesNothing) {
     ASSERT_TRUE(writeWholeFile(path("copia.txt"), "venta TICKAA 1 -\n"));
     ASSERT_EQ(::mkfifo(native("fifo.txt").constData(), 0600), 0);
     ASSERT_EQ(::symlink(native("copia.txt").constData(), native("enlace.txt").constData()), 0);
     ASSERT_EQ(::link(native("copia.txt").constData(), native("otro-nombre.txt").constData()), 0);
+    for (const auto& [name, mode] : {std::pair{"de-todos.txt", 0666}, std::pair{"del-grupo.txt", 0620}}) {
+        ASSERT_TRUE(writeWholeFile(path(name), "venta TICKAA 1 -\n"));
+        ASSERT_EQ(::chmod(native(name).constData(), mode), 0);
+    }
     ASSERT_EQ(::mkdir(native("carpeta.txt").constData(), 0700), 0);
     {
         QFile huge(path("enorme.txt"));
@@ -64,6 +71,8 @@ TEST_F(OwnFiles, WhatTheProgramDidNotWriteIsRefusedAtOnceAndProvesNothing) {
     const std::vector<std::pair<QString, Refusal>> cases{{"fifo.txt", Refusal::NotAFile},
                                                          {"enlace.txt", Refusal::Link},
                                                          {"otro-nombre.txt", Refusal::OtherNames},
+                                                         {"de-todos.txt", Refusal::OthersMayWrite},
+                                                         {"del-grupo.txt", Refusal::OthersMayWrite},
                                                          {"carpeta.txt", Refusal::NotAFile},
                                                          {"enorme.txt", Refusal::TooLarge}};
     for (const auto& [name, refusal] : cases) {
@@ -73,6 +82,13 @@ TEST_F(OwnFiles, WhatTheProgramDidNotWriteIsRefusedAtOnceAndProvesNothing) {
         EXPECT_TRUE(read.bytes.isEmpty()) << name.toStdString();
         EXPECT_FALSE(describe(read.refusal).isEmpty()) << name.toStdString();
     }
+
+    // Written again by the program, it is its user's alone, and its own once more.
+    ASSERT_TRUE(writePrivateFile(path("de-todos.txt"), "venta TICKAA 2 -\n"));
+    struct stat written {};
+    ASSERT_EQ(::stat(native("de-todos.txt").constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0600U);
+    EXPECT_EQ(readOwnFile(path("de-todos.txt"), 100).bytes, "venta TICKAA 2 -\n");
 }
 
 TEST_F(OwnFiles, AFileOfAnotherUsersIsRefused) {

@@ -47,6 +47,63 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
     }
 }
 
+// The till is killed as it prints the voucher on the system's printer, once it has noted the job and before it hands
+// it over, or once the queue has it; then the print server says nothing as the cashier logs in. The voucher in doubt
+// is not printed again as a copy: it waits for the server, told so, and once the server answers, the original of the
+// one that the queue never had comes out, and nothing more of the one that came out.
+TEST_F(UnansweredAtTheLastStart, AVoucherInDoubtAtASilentServerWaitsForItsProof) {
+    const QString paper = scratch.path("paper");
+    ASSERT_TRUE(QDir().mkpath(paper));
+    const PrivatePrintQueue queue(scratch.path("queue"), {.printsInto = paper});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const std::vector<KilledAtThePrinter> cases{
+        {"as it is about to hand its job over", PrinterStoppedAt::Moment::Naming, false},
+        {"once the queue has its job", PrinterStoppedAt::Moment::Printed, true},
+    };
+    const QString session = shop.session(staff::supervisor, today).key();
+    queue.printsOn("caja");
+    queue.waitUntilFinished();
+    for (const KilledAtThePrinter& test : cases) {
+        SCOPED_TRACE(test.killed);
+        for (const QString& each : QDir(paper).entryList({"*Comprobante*"}, QDir::Files))
+            QFile::remove(QDir(paper).filePath(each));
+        sellsPending();
+        settings.setLocals("pdffolder", "");
+        killedPayingAt(session, test.moment);
+        queue.waitUntilFinished();
+        const auto vouchers = [&] { return printedTexts(paper, "*Comprobante*"); };
+        ASSERT_EQ(vouchers().size(), test.cameOut ? 1 : 0);
+
+        queue.hangs();
+        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+        startsOnTheSystemsPrinter();
+        identifies(counter, "CAJERA")
+            .press(F5)
+            .sees("La impresora no responde")
+            .press(Enter)
+            .sees("El programa se cerró sin terminar una venta.")
+            .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su "
+                                               "comprobante.")
+            .press(Enter);
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        waitsForABox();
+        user.sees("No se sabe si salió el comprobante e-Ticket Serie AA Nro. ")
+            .reads("la impresora no responde. En cuanto responda saldrá si no había salido")
+            .press(Enter);
+        queue.answers();
+        for (const QDeadlineTimer patience(std::chrono::minutes(1)); remembersAny() && !patience.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        queue.waitUntilFinished();
+        EXPECT_FALSE(remembersAny());
+        leaves(user);
+        const QStringList printed = vouchers();
+        ASSERT_EQ(printed.size(), 1) << "once";
+        EXPECT_FALSE(printed[0].startsWith("COPIA")) << printed[0].left(40).toStdString();
+    }
+}
+
 // The queue holds all the jobs it may, behind a stopped printer, and refuses the voucher for now: the till, killed as
 // the voucher waits for room, had withdrawn what it noted of it, and the next login prints the original. (Noted as
 // handed over, it would be in doubt: the queue has finished no job to witness it.)
@@ -55,22 +112,30 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatAFullQueueRefusedComesOutAsTheOrigi
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     queue.printsOn("caja");
-    sellsPending();
-    settings.setLocals("pdffolder", "");
-    killedPayingAt(shop.session(staff::supervisor, today).key(), PrinterStoppedAt::Moment::Refused);
-    EXPECT_EQ(queue.jobs().size(), 1U) << "the other program's alone";
+    // Killed once it noted the job and before it heard the refusal, the till's note stands: the job that the queue
+    // holds witnesses it, and the voucher is proved never to have come out.
+    const std::vector<std::pair<PrinterStoppedAt::Moment, const char*>> cases{
+        {PrinterStoppedAt::Moment::Refused, "La impresora no pudo imprimir los comprobantes de una venta."},
+        {PrinterStoppedAt::Moment::Naming, "El programa se cerró sin terminar una venta."}};
+    for (const auto& [moment, heading] : cases) {
+        SCOPED_TRACE(heading);
+        sellsPending();
+        settings.setLocals("pdffolder", "");
+        killedPayingAt(shop.session(staff::supervisor, today).key(), moment);
+        EXPECT_EQ(queue.jobs().size(), 1U) << "the other program's alone";
 
-    const QTemporaryDir vouchers;
-    logsInPrintingInto(vouchers.path())
-        .sees("La impresora no pudo imprimir los comprobantes de una venta.")
-        .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su "
-                                           "comprobante.")
-        .press(Enter);
-    goesOnAndLeaves();
-    const QStringList printed = voucherTexts(vouchers.path());
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_FALSE(printed[0].startsWith("COPIA")) << printed[0].left(40).toStdString();
-    EXPECT_FALSE(remembersAny());
+        const QTemporaryDir vouchers;
+        logsInPrintingInto(vouchers.path())
+            .sees(heading)
+            .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su "
+                                               "comprobante.")
+            .press(Enter);
+        goesOnAndLeaves();
+        const QStringList printed = voucherTexts(vouchers.path());
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_FALSE(printed[0].startsWith("COPIA")) << printed[0].left(40).toStdString();
+        EXPECT_FALSE(remembersAny());
+    }
 }
 
 // The print server hangs, taking connections and answering nothing, as a till starts with four vouchers noted as
@@ -100,8 +165,7 @@ TEST_F(UnansweredAtTheLastStart, AHangingPrintServerHoldsTheLoginSecondsWhatever
     // Meanwhile the login takes nothing: neither the keys that would end it nor those that would open a sale.
     ScriptedOperator& told =
         identifies(counter, "CAJERA").typesDuringTheNextWait({Esc, Enter, F5, "XYZ", Esc}).press(F5);
-    for (int sale = 0; sale < sales; ++sale)
-        told.sees("El programa se cerró sin terminar una venta.").press(Enter);
+    told.sees(QString("El programa se cerró sin terminar %1 ventas.").arg(sales)).press(Enter);
     told.sees("Creación de sesión de caja").press(Esc).sees("Espera por nuevo cliente");
     goesOnAndLeaves();
     EXPECT_LT(took.elapsed(), 12'000);
@@ -280,8 +344,8 @@ TEST_F(Tillor, AWithdrawalsSlipsBehindAHangingServerAreToldAsTheyWait) {
 }
 
 // Three sales behind a print server that hangs, each told at its sale: leaving names in one box each voucher that did
-// not go out, and the next start says that the printer failed on them, not that the program stopped, and prints each
-// once, as the original, as the server never had them.
+// not go out, and the next start says in one box that the printer failed on them, not that the program stopped, and
+// prints each once, as the original, as the server never had them.
 TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
@@ -299,9 +363,12 @@ TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
 
     const QTemporaryDir vouchers;
     startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
-    ScriptedOperator& told = identifies(counter, "CAJERA").press(F5);
-    for (int sale = 1; sale <= 3; ++sale)
-        told.sees("La impresora no pudo imprimir los comprobantes de una venta.").press(Enter);
+    ScriptedOperator& told = identifies(counter, "CAJERA")
+                                 .press(F5)
+                                 .sees("La impresora no pudo imprimir los comprobantes de 3 ventas.")
+                                 .reads("La venta TICKAA 1 quedó confirmada y cobrada")
+                                 .reads("La venta TICKAA 3 quedó confirmada y cobrada")
+                                 .press(Enter);
     leaves(told);
     const QStringList printed = voucherTexts(vouchers.path());
     ASSERT_EQ(printed.size(), 3);

@@ -547,11 +547,9 @@ TEST_F(UnansweredAtTheLastStart, ACutInTheSecondSaleLeavesTheFirstWholeAndTellsO
     starts(counter);
     identifies(counter, "CAJERA")
         .press(F5)
-        .sees("El programa se cerró sin terminar una venta")
+        .sees("El programa se cerró sin terminar 2 ventas.")
         .reads(pos::documentName(ticket) + " está cobrada: no la cobre otra vez. Lo que el programa anotó de ella "
                                            "quedó cortado")
-        .press(Enter)
-        .sees("El programa se cerró sin terminar una venta")
         .reads(pos::documentName(first) +
                " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su comprobante.")
         .press(Enter);

@@ -100,8 +100,8 @@ void Cashier::logIn(const QString& name, ui::Key mode, const QString& cash) {
         person_.answers(takeOver, Answer::Ok);
     // What the till left when it stopped: the sales that it was paying, the one whose lines it was entering, a
     // withdrawal, a close, and whatever else it had not printed or its printer had failed on.
-    const QStringList toldOfWhatWasLeft{"El programa se cerró sin terminar una venta",
-                                        "El programa terminó sin saber si una venta quedó confirmada",
+    const QStringList toldOfWhatWasLeft{"El programa se cerró sin terminar",
+                                        "El programa terminó sin saber si",
                                         "quedó sin terminar y se anuló",
                                         "El programa se cerró mientras registraba un retiro",
                                         "El programa se cerró mientras cerraba una sesión",

@@ -160,7 +160,7 @@ TEST_F(Acknowledgment, AConfirmationPrintsThePesosOwedBesideDollarsGivenBack) {
 
 // The till stops once it has confirmed a financed sale, before its printer put anything out: the next start prints
 // its acknowledgment too, both copies, as it prints its vouchers, by the one rule: as the original when it was never
-// handed over, as a copy when it may have come out. Nothing is remembered after it.
+// handed over, as a copy when it may have come out, and says so. Nothing is remembered after it.
 TEST_F(Acknowledgment, ATillStoppedAfterTheConfirmationPrintsTheAcknowledgmentAtItsNextStart) {
     for (const bool handedOver : {false, true}) {
         SCOPED_TRACE(handedOver ? "handed over" : "never handed over");
@@ -170,7 +170,13 @@ TEST_F(Acknowledgment, ATillStoppedAfterTheConfirmationPrintsTheAcknowledgmentAt
             ASSERT_TRUE(confirmTicket(stopping, ticket, Printing::VouchersAndAcknowledgment));
         });
         ASSERT_FALSE(HasFatalFailure());
+        person.shown.clear();
         tellRememberedConfirmations(till);
+        ASSERT_THAT(person.shown, SizeIs(1));
+        EXPECT_THAT(person.shown[0].toStdString(),
+                    testing::EndsWith(handedOver ? "Se imprime también su conforme, como copia, pues pudo haberse "
+                                                   "impreso."
+                                                 : "Se imprime su comprobante. Se imprime también su conforme."));
         EXPECT_EQ(copiesPrinted(), 2);
         for (const report::Document& document : printer.documents)
             EXPECT_EQ(document.text().startsWith("COPIA"), handedOver) << document.title.toStdString();

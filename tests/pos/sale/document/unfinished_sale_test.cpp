@@ -2,8 +2,11 @@
 
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/orders/order_pick_up.hpp"
+#include "pos/till/state_files.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/users.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/power_cut/power_cut.hpp"
 #include "tools/sales/stored_sale.hpp"
@@ -84,8 +87,7 @@ TEST_F(UnfinishedSales, ATicketRecordedAndNeverFinishedIsVoidedWithItsTrailRow) 
     EXPECT_THAT(auditTrail(db), testing::SizeIs(1));
 }
 
-// A sale remembered that got its header, or was voided whole at its terms, or whose first line was never stored, is
-// left as it is, and forgotten.
+// A sale remembered that got its header, or was voided whole at its terms, is left as it is, and forgotten.
 TEST_F(UnfinishedSales, ASaleThatEndedAsTheTillMeantIsLeftAsItIs) {
     struct Case {
         const char* sale;
@@ -99,11 +101,6 @@ TEST_F(UnfinishedSales, ASaleThatEndedAsTheTillMeantIsLeftAsItIs) {
              const DocumentKey sale = leftInEntry();
              linesQuery(till, sale).update({{KVENTA1.kvenflag, LineKind::Voided}});
              return sale;
-         },
-         std::nullopt},
-        {"without a line",
-         [] {
-             return DocumentKey{"TICKAA", 90};
          },
          std::nullopt},
     };
@@ -158,6 +155,81 @@ TEST_F(UnfinishedSales, ATillStoppedBeforeItsFirstLineCommittedLeavesNoOtherTill
         EXPECT_NE(recallUnfinished(till)->key, others.key);
         EXPECT_FALSE(takeBackUnfinished(till));
         EXPECT_FALSE(db.find(KVENTA, others.key.type, others.key.number));
+    }
+}
+
+// A till killed at any instant from the draw of a sale's number to its first line names at its next login the number
+// that it drew and never used, once, a ticket's as an order's. Killed before the draw committed, it drew nothing: the
+// number is free, or another till's sale by the login, which leaves that sale as it is.
+TEST_F(UnfinishedSales, ANumberThatAStopLeftUnusedIsNamedInTheTrailOnce) {
+    enum class Instant { BeforeTheDrawCommits, OnceTheDrawCommitted, AtTheFirstLine };
+    struct Case {
+        const char* type;
+        const char* killed;
+        Instant instant;
+        bool drawnAgain = false; ///< by another till, before the login
+    };
+    const std::vector<Case> cases{
+        {"TICK", "once the draw committed", Instant::OnceTheDrawCommitted},
+        {"TICK", "at the first line", Instant::AtTheFirstLine},
+        {"TICK", "before the draw commits", Instant::BeforeTheDrawCommits},
+        {"TICK", "before the draw commits, its number drawn again", Instant::BeforeTheDrawCommits, true},
+        {"PEDI", "once the draw committed", Instant::OnceTheDrawCommitted},
+        {"PEDI", "at the first line", Instant::AtTheFirstLine},
+        {"PEDI", "before the draw commits, its number drawn again", Instant::BeforeTheDrawCommits, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.type) + ", killed " + test.killed);
+        ChildProcess stopping([&](const Channel& parent) {
+            db::Database own(scratch.source());
+            Context entering{own, clock, settings, person, printer, random, till.workstation};
+            OpenDocument sale{{test.type}, seed::mainBranch};
+            rememberFromItsNumber(entering, sale, till.session);
+            const auto stopAt = [&](const DocumentKey& key) {
+                parent.send(documentName(key));
+                parent.receive();
+            };
+            const auto noting = sale.whenDrawing;
+            const auto remembering = sale.whenNumbered;
+            if (test.instant == Instant::BeforeTheDrawCommits)
+                sale.whenDrawing = [&](const DocumentKey& key) {
+                    noting(key);
+                    stopAt(key);
+                };
+            if (test.instant == Instant::OnceTheDrawCommitted)
+                sale.whenNumbered = [&](const DocumentKey& key) {
+                    stopAt(key);
+                    remembering(key);
+                };
+            own.observe([&](std::string_view sql) {
+                if (test.instant == Instant::AtTheFirstLine &&
+                    QString::fromUtf8(sql).toLower().startsWith(R"(insert into "kventa1")"))
+                    stopAt(sale.key);
+            });
+            std::ignore = appendLine(entering, sale, {.price = 78});
+        });
+        const std::optional<DocumentKey> drawn = keyInWords(stopping.receive().split(' '));
+        ASSERT_TRUE(drawn);
+        stopping.kill();
+        const std::vector<QString> trailBefore = auditTrail(db);
+
+        std::vector<QString> named;
+        if (test.instant != Instant::BeforeTheDrawCommits)
+            named.push_back(QString("Ingreso nro. sin usar %1 %2").arg(drawn->type).arg(drawn->number, 6));
+        EXPECT_EQ(recallUnfinished(till).has_value(), test.instant == Instant::AtTheFirstLine)
+            << "a sale to tell of only once its number is known to be drawn";
+        if (test.drawnAgain) {
+            OpenDocument others{{test.type}, seed::mainBranch};
+            ASSERT_TRUE(appendLine(till, others, {.price = 50}));
+            EXPECT_EQ(others.key, *drawn) << "given back to the range";
+        }
+        EXPECT_FALSE(takeBackUnfinished(till));
+        EXPECT_FALSE(takeBackUnfinished(till)) << "a second login";
+
+        const std::vector<QString> trail = auditTrail(db);
+        EXPECT_EQ(std::vector(trail.begin() + std::ssize(trailBefore), trail.end()), named);
+        EXPECT_FALSE(db.find(KVENTA, drawn->type, drawn->number));
+        EXPECT_EQ(lineKindsOf(till, *drawn), test.drawnAgain ? "V" : "");
     }
 }
 
