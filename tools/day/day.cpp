@@ -321,6 +321,7 @@ void finishPrinting(const PrintServer* server, Outcome& outcome) {
     outcome.printerFaults = server->faults();
     outcome.answersLost = server->answersLost();
     outcome.historiesKept = server->historiesKept();
+    outcome.printerHistoriesTaken = server->historiesTaken();
 }
 
 } // namespace

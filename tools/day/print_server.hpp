@@ -28,6 +28,8 @@ public:
     [[nodiscard]] int answersLost() const { return relay_->answersLost(); }
     /// Restarts without the history that kept it all the same, as a job in it was still to print.
     [[nodiscard]] int historiesKept() const { return historiesKept_; }
+    /// Each moment at which it took its history away: started again without it, or the printer made again.
+    [[nodiscard]] const std::vector<QDateTime>& historiesTaken() const { return historiesTaken_; }
 
 private:
     /// Runs `change` while nothing reaches the server, once every job that it took has come out, however long that
@@ -41,6 +43,7 @@ private:
     std::optional<tools::PrintServerRelay> relay_;
     std::map<QString, int> faults_;
     int historiesKept_ = 0;
+    std::vector<QDateTime> historiesTaken_;
 };
 
 } // namespace day

@@ -48,6 +48,15 @@ bool excusedByStop(const std::vector<Interruption>& interruptions, int user,
            !startedAgainAfter(interruptions, user, confirmed);
 }
 
+bool historyTakenBetween(const std::vector<QDateTime>& historiesTaken, const QDateTime& confirmed,
+                         const QDateTime& copied) {
+    // A till's clock runs ahead of the world's by its cashier's pauses, a few seconds at most.
+    constexpr int tillsClockAhead = 10;
+    return std::ranges::any_of(historiesTaken, [&](const QDateTime& taken) {
+        return taken >= confirmed.addSecs(-tillsClockAhead) && taken <= copied;
+    });
+}
+
 QString nextStopAfter(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
     const Interruption* stop = nextStopOf(interruptions, user, confirmed);
     const auto time = [](const QDateTime& moment) { return moment.toString("HH:mm:ss.zzz"); };

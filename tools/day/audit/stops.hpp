@@ -18,6 +18,11 @@ const Interruption* nextStopOf(const std::vector<Interruption>& interruptions, i
 bool excusedByStop(const std::vector<Interruption>& interruptions, int user,
                    const std::vector<QDateTime>& printedByTill, const QDateTime& confirmed);
 
+/// Whether the day took the print server's history away (`historiesTaken`) after what a till confirmed at `confirmed`,
+/// by its clock, and before its copy came out at `copied`: nothing could then prove that its original never came out.
+bool historyTakenBetween(const std::vector<QDateTime>& historiesTaken, const QDateTime& confirmed,
+                         const QDateTime& copied);
+
 /// When the till was next stopped after `confirmed`, as a finding of a printout never printed tells it.
 QString nextStopAfter(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed);
 
