@@ -40,6 +40,8 @@ void Paying::readsTheSale() {
     // while it lasts: he reads the name at each step, once the status line shows it.
     if (const QString status = person_.status(); ticket_.isEmpty() && status.startsWith("Venta "))
         ticket_ = status.section(' ', 1);
+    else if (ticket_.isEmpty() && shown_.isEmpty())
+        shown_ = status;
 }
 
 bool Paying::isOpen() const {
@@ -101,7 +103,9 @@ void Paying::finish() {
 QStringList Paying::takings() const {
     QStringList lines;
     for (const auto& [kind, amount] : drawer_)
-        lines << QStringList{ticket_, kind.first, QString::number(kind.second), amount.format(2)}.join(',');
+        lines << QStringList{ticket_.isEmpty() ? QString(shown_).remove(',') : ticket_, kind.first,
+                             QString::number(kind.second), amount.format(2)}
+                     .join(',');
     return sawItAll_ ? lines : QStringList();
 }
 

@@ -35,6 +35,8 @@ private:
 
     ScriptedOperator& person_;
     QString ticket_;
+    /// What the status line said instead, where it never named the sale: the audit tells it as the sale named.
+    QString shown_;
     bool sawItAll_;
     std::map<std::pair<QString, int>, Decimal> drawer_;
 };
