@@ -322,6 +322,7 @@ void finishPrinting(const PrintServer* server, Outcome& outcome) {
     outcome.answersLost = server->answersLost();
     outcome.historiesKept = server->historiesKept();
     outcome.printerHistoriesTaken = server->historiesTaken();
+    outcome.printerKeptJobs = PrintServer::keptJobs;
 }
 
 } // namespace

@@ -21,7 +21,8 @@ PrintServer::PrintServer(const QDir& folder, const QString& printsInto)
     // At the server's own default of jobs kept, 500, as a shop's server is: the day's tills, which sell every few
     // milliseconds, fill it in the seconds that its printer is stopped, and a full queue lets go of its finished jobs
     // to make room. What proves that a voucher never came out is then the till's to find, as in a shop.
-    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.printsInto = printsInto}) {
+    : relaySocket_(folder.filePath("relay.sock")),
+      queue_(folder.path(), {.keptJobs = keptJobs, .printsInto = printsInto}) {
     if (queue_.unavailable())
         throw std::runtime_error("no print queue: " + queue_.unavailable()->toStdString());
     relay_.emplace(relaySocket_, queue_.socket());

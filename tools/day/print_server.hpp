@@ -13,6 +13,9 @@ namespace day {
 /// them back while the day changes the queue behind their backs.
 class PrintServer {
 public:
+    /// As a shop's server keeps them by default, its finished ones too, letting go of the oldest.
+    static constexpr int keptJobs = 500;
+
     /// Throws when the machine cannot run one.
     PrintServer(const QDir& folder, const QString& printsInto);
 

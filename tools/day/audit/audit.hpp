@@ -37,6 +37,9 @@ struct Witnessed {
     /// its printer and making it again: a paper in doubt across it can be proved printed or not by nothing, and its
     /// till rightly prints a copy of it, whose original may never have come out.
     std::vector<QDateTime> printerHistoriesTaken;
+    /// The jobs that the print server keeps, its finished ones too, letting go of the oldest; 0 for every one, or no
+    /// server. At the day's pace a server's default of 500 is a few seconds of its history.
+    int printerKeptJobs = 0;
 };
 
 struct Verdict {
@@ -47,8 +50,8 @@ struct Verdict {
     int acknowledgmentsUnprintedByInterruptions = 0;
     /// Sales on credit without an acknowledgment, as they were confirmed as pending tickets picked up.
     int acknowledgmentsNotDueAtPickUp = 0;
-    /// Vouchers, acknowledgments and close reports printed only as copies, as the day took the print server's history
-    /// away between their confirmation and their copy.
+    /// Vouchers, acknowledgments and close reports printed only as copies, as nothing that the print server kept could
+    /// prove by then that their originals never came out (PrintHistory).
     int copiedAfterHistoriesTaken = 0;
 };
 

@@ -18,7 +18,7 @@ constexpr const char* storedCloses = R"(
 struct Report {
     QString session;
     bool copy = false; ///< headed as one printed again, whose original may have come out before
-    QDateTime printed; ///< when it came out, as its file was written
+    QFileInfo printed; ///< its file, whose name and time tell its job and when it came out
 };
 
 Report readReport(const QString& text) {
@@ -33,21 +33,22 @@ std::future<CloseReportAudit> examineCloseReports(const PlainSql& sql, const QSt
                                                   const Witnessed& witnessed, Pool& pool) {
     std::vector<std::future<Report>> reading;
     for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Cierre-de-Caja*.pdf"}, QDir::Files, QDir::Name)) {
-        reading.push_back(pool.run([path = file.absoluteFilePath(), printed = file.lastModified()] {
-            Report report = readReport(pdfText(path));
-            report.printed = printed;
+        reading.push_back(pool.run([file] {
+            Report report = readReport(pdfText(file.absoluteFilePath()));
+            report.printed = file;
             return report;
         }));
     }
-    return std::async(std::launch::deferred, [&witnessed, closes = sql(storedCloses),
+    return std::async(std::launch::deferred, [&witnessed, pdfFolder, closes = sql(storedCloses),
                                               reading = std::move(reading)]() mutable {
+        const PrintHistory history(pdfFolder, witnessed);
         QHash<QString, int> originals;
         QHash<QString, int> copies;
-        QHash<QString, QDateTime> firstCopied;
+        QHash<QString, QFileInfo> firstCopied;
         for (const Report& report : allOf(reading)) {
             ++(report.copy ? copies : originals)[report.session];
-            if (QDateTime& first = firstCopied[report.session];
-                report.copy && (!first.isValid() || report.printed < first))
+            if (QFileInfo& first = firstCopied[report.session];
+                report.copy && (first.filePath().isEmpty() || report.printed.lastModified() < first.lastModified()))
                 first = report.printed;
         }
         CloseReportAudit audit;
@@ -60,8 +61,7 @@ std::future<CloseReportAudit> examineCloseReports(const PlainSql& sql, const QSt
                 findings.push_back(
                     {name,
                      QString("%1 closed it at %2, and its report was never printed").arg(close[1], close[2].left(19))});
-            else if (times == 0 && historyTakenBetween(witnessed.printerHistoriesTaken, momentOf(close[2]),
-                                                       firstCopied.value(session)))
+            else if (times == 0 && history.witnessGone(momentOf(close[2]), firstCopied.value(session)))
                 ++audit.copiedAfterHistoriesTaken;
             else if (times == 0)
                 findings.push_back({name, QString("its close report was printed %1 times as a copy, and its "

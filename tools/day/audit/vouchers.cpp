@@ -37,7 +37,7 @@ struct Voucher {
     QList<qint64> lines;   ///< the amount of each line, in cents, as printed
     qint64 total = 0;      ///< in cents
     bool copy = false;     ///< headed as one printed again, whose original may have come out before
-    QDateTime printed;     ///< when it came out, as its file was written
+    QFileInfo printed;     ///< its file, whose name and time tell its job and when it came out
     QList<Finding> faults; ///< of its own sums
 };
 
@@ -91,9 +91,9 @@ Voucher readVoucher(const QString& text) {
 std::vector<std::future<Voucher>> readVouchers(const QString& pdfFolder, Pool& pool) {
     std::vector<std::future<Voucher>> vouchers;
     for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Comprobante*.pdf"}, QDir::Files, QDir::Name))
-        vouchers.push_back(pool.run([path = file.absoluteFilePath(), printed = file.lastModified()] {
-            Voucher voucher = readVoucher(pdfText(path));
-            voucher.printed = printed;
+        vouchers.push_back(pool.run([file] {
+            Voucher voucher = readVoucher(pdfText(file.absoluteFilePath()));
+            voucher.printed = file;
             return voucher;
         }));
     return vouchers;
@@ -193,18 +193,20 @@ QString amounts(QList<qint64> cents) {
 
 /// Every signed document against its voucher, and every voucher against itself. A customer holds one original of each
 /// document at most, one printed again is headed as a copy, and a copy is printed only of one whose original came out.
-VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents, const Witnessed& witnessed) {
+VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents, const Witnessed& witnessed,
+                    const PrintHistory& history) {
     const std::vector<Interruption>& interruptions = witnessed.interruptions;
     VoucherAudit audit;
     QHash<QString, const Voucher*> printed;
     QHash<QString, int> originals;
     QHash<QString, int> copies;
-    QHash<QString, QDateTime> firstCopied;
+    QHash<QString, QFileInfo> firstCopied;
     for (const Voucher& voucher : vouchers) {
         audit.findings += voucher.faults;
         printed.insert(voucher.key, &voucher);
         ++(voucher.copy ? copies : originals)[voucher.key];
-        if (QDateTime& first = firstCopied[voucher.key]; voucher.copy && (!first.isValid() || voucher.printed < first))
+        if (QFileInfo& first = firstCopied[voucher.key];
+            voucher.copy && (first.filePath().isEmpty() || voucher.printed.lastModified() < first.lastModified()))
             first = voucher.printed;
     }
     const auto voucherOf = [&](const QStringList& row) {
@@ -229,7 +231,7 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
         if (const int times = voucher ? originals.value(voucher->key) : 0; times > 1)
             audit.findings.push_back({name, QString("its voucher was printed %1 times as an original").arg(times)});
         if (voucher && originals.value(voucher->key) == 0 &&
-            historyTakenBetween(witnessed.printerHistoriesTaken, momentOf(row[5]), firstCopied.value(voucher->key)))
+            history.witnessGone(momentOf(row[5]), firstCopied.value(voucher->key)))
             ++audit.copiedAfterHistoriesTaken;
         else if (voucher && originals.value(voucher->key) == 0)
             audit.findings.push_back(
@@ -279,10 +281,11 @@ QString pdfText(const QString& pdf) {
 std::future<VoucherAudit> examineVouchers(const PlainSql& sql, const QString& pdfFolder, const Witnessed& witnessed,
                                           Pool& pool) {
     // The CFEs are read once the vouchers have been, when the signatures' reading of them all has let them go.
-    return std::async(std::launch::deferred, [&sql, &witnessed, reading = readVouchers(pdfFolder, pool)]() mutable {
-        const std::vector<Voucher> vouchers = allOf(reading);
-        return judged(vouchers, sql(withViews(confirmedDocuments)), witnessed);
-    });
+    return std::async(
+        std::launch::deferred, [&sql, &witnessed, pdfFolder, reading = readVouchers(pdfFolder, pool)]() mutable {
+            const std::vector<Voucher> vouchers = allOf(reading);
+            return judged(vouchers, sql(withViews(confirmedDocuments)), witnessed, PrintHistory(pdfFolder, witnessed));
+        });
 }
 
 } // namespace audit
