@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <ctime>
+#include <exception>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -52,7 +53,13 @@ private:
     qint64 from_;
 };
 
-void storeTakings(const db::Source& source, const std::vector<Shift>& shifts) {
+/// What ends a day whose own reads or writes of the shop fail, as they do on a file damaged from outside: nothing that
+/// follows could be read either.
+std::runtime_error unreadable(const db::Error& error) {
+    return std::runtime_error(std::string("the shop could not be read, and the day ended there: ") + error.what());
+}
+
+void storeTakings(const db::Source& source, const std::vector<Shift>& shifts) try {
     db::Database database(source);
     database.transact([&] {
         database.execSQL("CREATE TABLE takings (name text, paper text, currency integer, amount numeric)");
@@ -61,6 +68,8 @@ void storeTakings(const db::Source& source, const std::vector<Shift>& shifts) {
                 database.execSQL("INSERT INTO takings VALUES ('" + line.remove('\'').replace(',', "', '") + "')");
         }
     });
+} catch (const db::Error& error) {
+    throw unreadable(error);
 }
 
 /// What the power takes with it. On SQLite each program writes through a file layer that knows what a cut would leave
@@ -123,6 +132,12 @@ public:
 
     /// The longest that a ticket had waited for the daemon, of those that it told.
     [[nodiscard]] std::chrono::seconds longestWait() const { return std::chrono::seconds(longestWait_.load()); }
+    /// Throws again what ended its telling, as an error of the database does on a shop damaged from outside.
+    void throwIfEnded() {
+        const std::scoped_lock guard(endedBy_);
+        if (ending_)
+            std::rethrow_exception(ending_);
+    }
 
 private:
     static constexpr auto every = std::chrono::seconds(10);
@@ -135,9 +150,15 @@ private:
         std::unique_lock lock(mutex);
         // Woken only by the end of the day.
         while (!wake.wait_for(lock, stop, every, [] { return false; }) && !stop.stop_requested()) {
-            const std::scoped_lock powered(poweredBy);
-            db::Database db(source_);
-            tell(db, started.elapsed() / 1000);
+            try {
+                const std::scoped_lock powered(poweredBy);
+                db::Database db(source_);
+                tell(db, started.elapsed() / 1000);
+            } catch (...) {
+                const std::scoped_lock guard(endedBy_);
+                ending_ = std::current_exception();
+                return;
+            }
         }
     }
 
@@ -178,7 +199,9 @@ private:
     const Progress& progress_;
     const Tally& tally_;
     std::atomic<qint64> longestWait_ = 0; ///< in seconds
-    std::jthread thread_;                 ///< last, so that it ends first
+    std::mutex endedBy_;
+    std::exception_ptr ending_; ///< what ended its telling, for the day's own thread to throw
+    std::jthread thread_;       ///< last, so that it ends first
 };
 
 // The daemon's kills, the cuts and the other faults, each when it is due.
@@ -250,6 +273,20 @@ void strike(const Blow& blow, bool behind, Struck struck) {
     }
 }
 
+/// Each till at work on its jobs, in the order of the tills.
+std::vector<std::future<Shift>> startShifts(const Schedule& schedule, quint32 seed, const QString& folder, Mains& mains,
+                                            Tally& tally) {
+    std::vector<std::future<Shift>> shifts;
+    for (int till = 1; const std::vector<Job>& jobs : schedule.tills)
+        shifts.push_back(
+            std::async(std::launch::async, workShift, till++, seed, jobs, folder, std::ref(mains), std::ref(tally)));
+    return shifts;
+}
+
+bool isUnderWay(const std::future<Shift>& shift) {
+    return shift.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 /// Each till's shift once it has ended, with the stops that it met.
 void gatherShifts(std::vector<std::future<Shift>>& shifts, Outcome& outcome) {
     for (std::future<Shift>& shift : shifts) {
@@ -284,6 +321,8 @@ void finishPrinting(const PrintServer* server, Outcome& outcome) {
     outcome.printerFaults = server->faults();
     outcome.answersLost = server->answersLost();
     outcome.historiesKept = server->historiesKept();
+    outcome.printerHistoriesTaken = server->historiesTaken();
+    outcome.printerKeptJobs = PrintServer::keptJobs;
 }
 
 } // namespace
@@ -298,15 +337,8 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
     const Schedule schedule = scheduleOf(plan);
     ServerLog serverLog;
     Tally tally;
-    std::vector<std::future<Shift>> shifts;
-    for (int till = 1; const std::vector<Job>& jobs : schedule.tills)
-        shifts.push_back(std::async(std::launch::async, workShift, till++, plan.seed, jobs, shop.path(),
-                                    std::ref(mains), std::ref(tally)));
-    const auto selling = [&] {
-        return std::ranges::any_of(shifts, [](const std::future<Shift>& shift) {
-            return shift.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        });
-    };
+    std::vector<std::future<Shift>> shifts = startShifts(schedule, plan.seed, shop.path(), mains, tally);
+    const auto selling = [&] { return std::ranges::any_of(shifts, isUnderWay); };
 
     Outcome outcome;
     Reporter reporter(source, progress, tally);
@@ -325,6 +357,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         constexpr int billingTurns = 3;
         int billed = 0;
         const auto watch = [&] {
+            reporter.throwIfEnded();
             daemon.watch();
             if (billed < billingTurns && tally.served * (billingTurns + 1) >= (billed + 1) * plan.sales) {
                 daemon.catchUp();
@@ -344,10 +377,15 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
             watch();
         noteTillsStopped();
         daemon.finish();
+        reporter.throwIfEnded();
         outcome.catchingUp = std::chrono::milliseconds(catchingUp.elapsed());
         outcome.daemonPostedAgainAfter = daemon.postedAgainAfter;
         outcome.daemonsLastWords = daemon.lastWordsOnErrors;
         outcome.longestWait = reporter.longestWait();
+    } catch (const db::Error& error) {
+        tally.dayEnded = true; // each till stops after the job in hand
+        gatherShifts(shifts, outcome);
+        throw unreadable(error);
     } catch (const std::exception& error) {
         outcome.failures << error.what();
     }

@@ -31,6 +31,8 @@ struct Outcome {
     int answersLost = 0;                  ///< of the print server, each after it had taken a document
     /// Restarts of the print server without its history that kept it all the same, as a job in it was still to print.
     int historiesKept = 0;
+    std::vector<QDateTime> printerHistoriesTaken; ///< as audit::Witnessed holds them
+    int printerKeptJobs = 0;                      ///< likewise
 };
 
 /// Each sale that a login voided as unfinished although its own till had not started it: one that the till's file of

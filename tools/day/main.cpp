@@ -148,8 +148,9 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     QStringList faults = outcome.failures + day::voidsOfSalesNotStarted(outcome.shifts);
     QElapsedTimer auditing;
     auditing.start();
-    const audit::Verdict verdict =
-        audit::examine(sql, day::certificateOf(shop), plan.pdfFolder, {outcome.interruptions, day::pendingOf(outcome)});
+    const audit::Verdict verdict = audit::examine(
+        sql, day::certificateOf(shop), plan.pdfFolder,
+        {outcome.interruptions, day::pendingOf(outcome), outcome.printerHistoriesTaken, outcome.printerKeptJobs});
     say(QString("audited in %1 s").arg(static_cast<double>(auditing.elapsed()) / 1000, 0, 'f', 1));
     for (const audit::Finding& finding : verdict.findings)
         faults << finding.text();
@@ -160,6 +161,10 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
             .arg(verdict.acknowledgmentsUnprintedByInterruptions));
     say(QString("sales on credit confirmed as pending tickets picked up, which prints no acknowledgment: %1")
             .arg(verdict.acknowledgmentsNotDueAtPickUp));
+    if (plan.printer == day::Plan::Printer::Queue)
+        say(QString("papers printed only as copies, as nothing that the print server kept could prove by then that "
+                    "their originals never came out: %1")
+                .arg(verdict.copiedAfterHistoriesTaken));
     for (const QString& fault : faults)
         std::cerr << "seed " << plan.seed << ": " << fault.toStdString() << '\n';
     say(faults.isEmpty() ? "The audit is clean." : QString("The day of seed %1 FAILED.").arg(plan.seed));

@@ -18,11 +18,11 @@ constexpr std::chrono::seconds tillsRound{15};
 } // namespace
 
 PrintServer::PrintServer(const QDir& folder, const QString& printsInto)
-    // Keeping every job. The day's tills sell every few milliseconds, and fill a queue of the server's default of 500
-    // in the seconds that its printer is stopped: a full queue lets go of every finished job to make room, and with
-    // them of what proves that a voucher never came out, which is then printed as a copy. The printer's own tests meet
-    // a server at its defaults, full too.
-    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.keptJobs = 0, .printsInto = printsInto}) {
+    // At the server's own default of jobs kept, 500, as a shop's server is: the day's tills, which sell every few
+    // milliseconds, fill it in the seconds that its printer is stopped, and a full queue lets go of its finished jobs
+    // to make room. What proves that a voucher never came out is then the till's to find, as in a shop.
+    : relaySocket_(folder.filePath("relay.sock")),
+      queue_(folder.path(), {.keptJobs = keptJobs, .printsInto = printsInto}) {
     if (queue_.unavailable())
         throw std::runtime_error("no print queue: " + queue_.unavailable()->toStdString());
     relay_.emplace(relaySocket_, queue_.socket());
@@ -56,9 +56,17 @@ void PrintServer::suffers(const PrinterFault& fault) {
         behindTheTillsBacks([this] {
             if (!queue_.restarts(false))
                 ++historiesKept_;
+            else
+                historiesTaken_.push_back(QDateTime::currentDateTime());
         });
         break;
-    case Remade: behindTheTillsBacks([this] { queue_.remakes("caja"); }); break;
+    case Remade:
+        // The printer's jobs go with it, the finished ones too.
+        behindTheTillsBacks([this] {
+            queue_.remakes("caja");
+            historiesTaken_.push_back(QDateTime::currentDateTime());
+        });
+        break;
     case AnswersLost:
         relay_->losesAnswers(true);
         lasts();

@@ -13,6 +13,9 @@ namespace day {
 /// them back while the day changes the queue behind their backs.
 class PrintServer {
 public:
+    /// As a shop's server keeps them by default, its finished ones too, letting go of the oldest.
+    static constexpr int keptJobs = 500;
+
     /// Throws when the machine cannot run one.
     PrintServer(const QDir& folder, const QString& printsInto);
 
@@ -28,6 +31,8 @@ public:
     [[nodiscard]] int answersLost() const { return relay_->answersLost(); }
     /// Restarts without the history that kept it all the same, as a job in it was still to print.
     [[nodiscard]] int historiesKept() const { return historiesKept_; }
+    /// Each moment at which it took its history away: started again without it, or the printer made again.
+    [[nodiscard]] const std::vector<QDateTime>& historiesTaken() const { return historiesTaken_; }
 
 private:
     /// Runs `change` while nothing reaches the server, once every job that it took has come out, however long that
@@ -41,6 +46,7 @@ private:
     std::optional<tools::PrintServerRelay> relay_;
     std::map<QString, int> faults_;
     int historiesKept_ = 0;
+    std::vector<QDateTime> historiesTaken_;
 };
 
 } // namespace day

@@ -263,6 +263,8 @@ Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QStr
         TillProcess process(till, seed, folder, mains, shift, tally);
         for (const Job& job : jobs) {
             doing = job.kind == Job::Kind::Serve ? "customer " + QString::number(job.customer) : nameOf(job);
+            if (tally.dayEnded)
+                throw std::runtime_error("the day ended before it");
             process.carryOut(job);
             if (job.kind == Job::Kind::Serve) {
                 shift.megabytes.push_back(process.megabytes());

@@ -39,6 +39,8 @@ struct Shift {
 struct Tally {
     std::atomic<int> served = 0; ///< customers
     std::atomic<int> kills = 0;  ///< of the tills and, once the day counts them in, of the daemon
+    /// Before its time, as on a shop that the day can no longer read: each till stops after the job in hand.
+    std::atomic<bool> dayEnded = false;
 };
 
 /// Has a till's process do its jobs, kills it where they say, and starts it again, as after a power cut. Counts its

@@ -68,6 +68,32 @@ TEST_F(ShortDay, SurvivesItsKillsAndPassesTheAudit) {
     EXPECT_GE(QDir(shop->path("printed")).entryList({"*.pdf"}).size(), 30);
 }
 
+// On SQLite the newest movements of stock wait apart until the daemon, catching up, moves them among the rest: those of
+// the day's last documents may still be there when the audit reads. It reads them as the programs do.
+TEST_F(ShortDay, TheAuditReadsTheRowsThatATableKeepsApart) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps every table whole";
+    sql("BEGIN");
+    const auto rollBack = qScopeGuard([&] { sql("ROLLBACK"); });
+    sql(R"(CREATE TEMP TABLE newest AS SELECT STKMOV.* FROM main.STKMOV JOIN (
+               SELECT kventip, kvennro FROM KVENTA WHERE kventip LIKE 'FC%' OR kventip LIKE 'NC%'
+               ORDER BY kvenTimeSt DESC, kventip, kvennro LIMIT 12) AS last ON StkMTipo = kventip AND StkMNro = kvennro)");
+    sql(R"(DELETE FROM main.STKMOV WHERE (SisCod, StkMTipo, StkMNro, StkMCuen, StkMLin, Cod_deposi) IN (
+               SELECT SisCod, StkMTipo, StkMNro, StkMCuen, StkMLin, Cod_deposi FROM newest))");
+    sql("INSERT INTO STKMOVR SELECT * FROM newest");
+    const int apart = sql("SELECT COUNT(*) FROM main.STKMOVR WHERE StkMTipo || StkMNro IN ("
+                          "SELECT StkMTipo || StkMNro FROM newest)")[0][0]
+                          .toInt();
+    ASSERT_GE(apart, 12);
+
+    EXPECT_THAT(findings(), IsEmpty());
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM STKMOV WHERE StkMTipo || StkMNro IN (SELECT StkMTipo || StkMNro FROM newest)")
+                  .value(0)
+                  .value(0)
+                  .toInt(),
+              apart);
+}
+
 // A login voids as unfinished only a sale that its own till's file named, and that no other till's file named too.
 TEST_F(ShortDay, ALoginVoidsOnlyWhatItsOwnTillStarted) {
     EXPECT_THAT(day::voidsOfSalesNotStarted(outcome.shifts), IsEmpty());
@@ -188,7 +214,11 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE LINAST SET Dol_ajusta = Dol_ajusta + 0.01" + ofEntry + " AND Debe_haber = 'D'", entry,
          "does not balance"},
         {"UPDATE LINAST SET Imp_mn = Imp_mn * 2" + ofEntry, entry, "does not charge the customers"},
-        {"DELETE FROM STKMOV" + key("StkMTipo", "StkMNro", 0), invoice, "stock that it moved"},
+        // On SQLite from both of the table's parts, whichever holds the movements.
+        {testEngine() == tools::Engine::Sqlite ? "DELETE FROM main.STKMOV" + key("StkMTipo", "StkMNro", 0) +
+                                                     "; DELETE FROM STKMOVR" + key("StkMTipo", "StkMNro", 0)
+                                               : "DELETE FROM STKMOV" + key("StkMTipo", "StkMNro", 0),
+         invoice, "stock that it moved"},
         {"UPDATE DEUDOR SET DeudAdeuda = DeudAdeuda + 1 WHERE Nro_deudor = " + sale[4], "customer " + sale[4],
          "balance"},
         {"UPDATE DOCUME SET DocuTotal = DocuTotal + 2 WHERE DocuTip LIKE 'CCDO%'", ticket, "do not add up"},
@@ -327,6 +357,32 @@ TEST_F(ShortDay, ATillOnADamagedFileStopsAndSaysWhy) {
                       testing::HasSubstr("de la base de datos")));
     EXPECT_GE(shift.restarts, 10);
     EXPECT_EQ(tally.served, 0);
+}
+
+// A shop replaced while the day runs, as by a copy put over a live file: the programs' open connections read on, while
+// whatever opens it anew meets a file that is no database. The day ends, saying what it met, rather than aborting.
+TEST(DamagedShop, EndsTheDayWithWhatItMet) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps its own files";
+    const tools::ScratchDatabase shop(testEngine());
+    const QString file = shop.source().name;
+    bool replaced = false;
+    // Told every 10 seconds from a connection opened for the line.
+    const day::Progress replaceTheFile = [&](const QString&) {
+        if (std::exchange(replaced, true))
+            return;
+        QFile::rename(file, shop.path("aside.db"));
+        QFile garbage(file);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(64 * 1024, 'x'));
+    };
+    EXPECT_THAT(
+        [&] {
+            day::live({.tills = 1, .sales = 5000, .seed = 2, .pdfFolder = shop.path("printed")}, shop, replaceTheFile);
+        },
+        testing::ThrowsMessage<std::runtime_error>(
+            AllOf(testing::StartsWith("the shop could not be read, and the day ended there: "),
+                  testing::HasSubstr("de la base de datos"))));
 }
 
 } // namespace

@@ -33,6 +33,13 @@ struct Witnessed {
     /// The tickets, "TICKAA 7", that were pending as their cashier set about settling what his till had pending: one
     /// that he settled then was confirmed as a pending ticket picked up is, without its acknowledgment.
     QSet<QString> pending;
+    /// Each moment at which the day took the print server's history away, starting it again without it or deleting
+    /// its printer and making it again: a paper in doubt across it can be proved printed or not by nothing, and its
+    /// till rightly prints a copy of it, whose original may never have come out.
+    std::vector<QDateTime> printerHistoriesTaken;
+    /// The jobs that the print server keeps, its finished ones too, letting go of the oldest; 0 for every one, or no
+    /// server. At the day's pace a server's default of 500 is a few seconds of its history.
+    int printerKeptJobs = 0;
 };
 
 struct Verdict {
@@ -43,6 +50,9 @@ struct Verdict {
     int acknowledgmentsUnprintedByInterruptions = 0;
     /// Sales on credit without an acknowledgment, as they were confirmed as pending tickets picked up.
     int acknowledgmentsNotDueAtPickUp = 0;
+    /// Vouchers, acknowledgments and close reports printed only as copies, as nothing that the print server kept could
+    /// prove by then that their originals never came out (PrintHistory).
+    int copiedAfterHistoriesTaken = 0;
 };
 
 /// `certificateFile` is the company's, and the only one trusted; `pdfFolder` holds what the programs printed.
@@ -71,12 +81,18 @@ struct AcknowledgmentAudit {
     QList<Finding> findings;
     int interrupted = 0;
     int pickedUp = 0;
+    int copiedAfterHistoriesTaken = 0; ///< printed only as copies after a history taken away (Witnessed)
 };
 std::future<AcknowledgmentAudit> examinePrintouts(const PlainSql& sql, const QString& pdfFolder,
                                                   const Witnessed& witnessed, Pool& pool);
 /// Whether every session whose close was stored has its report printed, once as an original at most, and never only
-/// as copies.
-std::future<QList<Finding>> examineCloseReports(const PlainSql& sql, const QString& pdfFolder, Pool& pool);
+/// as copies but after a history of the print server taken away (Witnessed).
+struct CloseReportAudit {
+    QList<Finding> findings;
+    int copiedAfterHistoriesTaken = 0;
+};
+std::future<CloseReportAudit> examineCloseReports(const PlainSql& sql, const QString& pdfFolder,
+                                                  const Witnessed& witnessed, Pool& pool);
 /// Whether every fiscal voucher in `pdfFolder` adds up (its SubTotal less Descuentos plus Recargos, and its financing
 /// table, each make its Total), prints each line as its CFE's item where prices include VAT, and whether every signed
 /// document has one. Those that have none because an interruption stopped their till, which never started again, are
@@ -84,9 +100,10 @@ std::future<QList<Finding>> examineCloseReports(const PlainSql& sql, const QStri
 struct VoucherAudit {
     QList<Finding> findings;
     int interrupted = 0;
+    int copiedAfterHistoriesTaken = 0; ///< printed only as copies after a history taken away (Witnessed)
 };
-std::future<VoucherAudit> examineVouchers(const PlainSql& sql, const QString& pdfFolder,
-                                          const std::vector<Interruption>& interruptions, Pool& pool);
+std::future<VoucherAudit> examineVouchers(const PlainSql& sql, const QString& pdfFolder, const Witnessed& witnessed,
+                                          Pool& pool);
 
 /// What `pdftotext` reads of a PDF file, laid out. Throws std::runtime_error.
 QString pdfText(const QString& pdf);

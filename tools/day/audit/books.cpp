@@ -396,17 +396,20 @@ Verdict examine(const PlainSql& sql, const QString& certificateFile, const QStri
                 const Witnessed& witnessed) {
     // The vouchers first, whose reading is the longest, and the rows' own checks while the pool works.
     Pool pool;
-    std::future<VoucherAudit> vouchers = examineVouchers(sql, pdfFolder, witnessed.interruptions, pool);
+    std::future<VoucherAudit> vouchers = examineVouchers(sql, pdfFolder, witnessed, pool);
     std::future<QList<Finding>> signatures = examineSignedDocuments(sql, certificateFile, pool);
     std::future<AcknowledgmentAudit> printouts = examinePrintouts(sql, pdfFolder, witnessed, pool);
-    std::future<QList<Finding>> closeReports = examineCloseReports(sql, pdfFolder, pool);
-    QList<Finding> findings = examineBooks(sql) + examineNumbers(sql) + signatures.get() + closeReports.get();
+    std::future<CloseReportAudit> closeReports = examineCloseReports(sql, pdfFolder, witnessed, pool);
+    const CloseReportAudit closes = closeReports.get();
+    QList<Finding> findings = examineBooks(sql) + examineNumbers(sql) + signatures.get() + closes.findings;
     const AcknowledgmentAudit acknowledgments = printouts.get();
     const VoucherAudit voucherAudit = vouchers.get();
     return {.findings = findings + acknowledgments.findings + voucherAudit.findings,
             .unprintedByInterruptions = voucherAudit.interrupted,
             .acknowledgmentsUnprintedByInterruptions = acknowledgments.interrupted,
-            .acknowledgmentsNotDueAtPickUp = acknowledgments.pickedUp};
+            .acknowledgmentsNotDueAtPickUp = acknowledgments.pickedUp,
+            .copiedAfterHistoriesTaken = voucherAudit.copiedAfterHistoriesTaken +
+                                         acknowledgments.copiedAfterHistoriesTaken + closes.copiedAfterHistoriesTaken};
 }
 
 } // namespace audit

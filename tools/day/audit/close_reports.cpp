@@ -1,5 +1,6 @@
 #include "tools/day/audit/audit.hpp"
 #include "tools/day/audit/pool.hpp"
+#include "tools/day/audit/stops.hpp"
 
 #include <QDir>
 #include <QHash>
@@ -17,6 +18,7 @@ constexpr const char* storedCloses = R"(
 struct Report {
     QString session;
     bool copy = false; ///< headed as one printed again, whose original may have come out before
+    QFileInfo printed; ///< its file, whose name and time tell its job and when it came out
 };
 
 Report readReport(const QString& text) {
@@ -27,16 +29,30 @@ Report readReport(const QString& text) {
 
 } // namespace
 
-std::future<QList<Finding>> examineCloseReports(const PlainSql& sql, const QString& pdfFolder, Pool& pool) {
+std::future<CloseReportAudit> examineCloseReports(const PlainSql& sql, const QString& pdfFolder,
+                                                  const Witnessed& witnessed, Pool& pool) {
     std::vector<std::future<Report>> reading;
-    for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Cierre-de-Caja*.pdf"}, QDir::Files, QDir::Name))
-        reading.push_back(pool.run([path = file.absoluteFilePath()] { return readReport(pdfText(path)); }));
-    return std::async(std::launch::deferred, [closes = sql(storedCloses), reading = std::move(reading)]() mutable {
+    for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Cierre-de-Caja*.pdf"}, QDir::Files, QDir::Name)) {
+        reading.push_back(pool.run([file] {
+            Report report = readReport(pdfText(file.absoluteFilePath()));
+            report.printed = file;
+            return report;
+        }));
+    }
+    return std::async(std::launch::deferred, [&witnessed, pdfFolder, closes = sql(storedCloses),
+                                              reading = std::move(reading)]() mutable {
+        const PrintHistory history(pdfFolder, witnessed);
         QHash<QString, int> originals;
         QHash<QString, int> copies;
-        for (const Report& report : allOf(reading))
+        QHash<QString, QFileInfo> firstCopied;
+        for (const Report& report : allOf(reading)) {
             ++(report.copy ? copies : originals)[report.session];
-        QList<Finding> findings;
+            if (QFileInfo& first = firstCopied[report.session];
+                report.copy && (first.filePath().isEmpty() || report.printed.lastModified() < first.lastModified()))
+                first = report.printed;
+        }
+        CloseReportAudit audit;
+        QList<Finding>& findings = audit.findings;
         for (const QStringList& close : closes) {
             const QString& session = close[0];
             const QString name = "session " + session;
@@ -45,6 +61,8 @@ std::future<QList<Finding>> examineCloseReports(const PlainSql& sql, const QStri
                 findings.push_back(
                     {name,
                      QString("%1 closed it at %2, and its report was never printed").arg(close[1], close[2].left(19))});
+            else if (times == 0 && history.witnessGone(momentOf(close[2]), firstCopied.value(session)))
+                ++audit.copiedAfterHistoriesTaken;
             else if (times == 0)
                 findings.push_back({name, QString("its close report was printed %1 times as a copy, and its "
                                                   "original never came out")
@@ -52,7 +70,7 @@ std::future<QList<Finding>> examineCloseReports(const PlainSql& sql, const QStri
             else if (times > 1)
                 findings.push_back({name, QString("its close report was printed %1 times as an original").arg(times)});
         }
-        return findings;
+        return audit;
     });
 }
 

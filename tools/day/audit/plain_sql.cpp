@@ -28,6 +28,41 @@ int appendRow(void* rows, int count, char** cells, char**) {
     return 0;
 }
 
+Rows run(sqlite3* file, const QString& statement) {
+    Rows rows;
+    if (sqlite3_exec(file, statement.toUtf8().constData(), appendRow, &rows, nullptr) != SQLITE_OK)
+        fail(sqlite3_errmsg(file), statement);
+    return rows;
+}
+
+/// Each table that keeps its newest rows apart, with that part's name. The programs tie the two by a trigger named
+/// after the recent part, which keeps a key to one row of both: it leaves out an insert there of a key that the table
+/// holds.
+constexpr const char* recentParts = R"(
+    SELECT whole.name, recent.name FROM sqlite_master AS recent
+    JOIN sqlite_master AS tie
+        ON tie.type = 'trigger' AND tie.tbl_name = recent.name AND tie.name = recent.name || '_key'
+    JOIN sqlite_master AS whole ON whole.type = 'table' AND whole.name <> recent.name
+        AND INSTR(tie.sql, ' FROM "' || whole.name || '" WHERE ') > 0
+    WHERE recent.type = 'table')";
+
+QString quoted(const QString& name) {
+    return '"' + QString(name).replace('"', "\"\"") + '"';
+}
+
+/// The programs read a table that keeps its newest rows apart as both parts together, and so does every statement here:
+/// under the table's own name it meets a temporary view of both parts, as a name that a statement does not qualify is
+/// looked for among the temporary ones first. A check that read the main part alone found fault with the day's last
+/// sales, whose movements of stock were still in the recent part. What writes to such a table here names the part,
+/// `main.STKMOV` or `STKMOVR`.
+void readWhole(sqlite3* file, const QString& table, const QString& recent) {
+    QStringList columns;
+    for (const QStringList& column : run(file, "SELECT name FROM pragma_table_info(" + quoted(table) + ")"))
+        columns << quoted(column[0]);
+    run(file, QString("CREATE TEMP VIEW %1 AS SELECT %2 FROM main.%1 UNION ALL SELECT %2 FROM main.%3")
+                  .arg(quoted(table), columns.join(", "), quoted(recent)));
+}
+
 PlainSql connectToFile(const QString& path) {
     sqlite3* opened = nullptr;
     const int outcome = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
@@ -35,12 +70,9 @@ PlainSql connectToFile(const QString& path) {
     if (outcome != SQLITE_OK)
         fail("cannot open", path);
     sqlite3_create_collation(file.get(), "decimal", SQLITE_UTF8, nullptr, compareAsNumbers);
-    return [file](const QString& statement) {
-        Rows rows;
-        if (sqlite3_exec(file.get(), statement.toUtf8().constData(), appendRow, &rows, nullptr) != SQLITE_OK)
-            fail(sqlite3_errmsg(file.get()), statement);
-        return rows;
-    };
+    for (const QStringList& table : run(file.get(), recentParts))
+        readWhole(file.get(), table[0], table[1]);
+    return [file](const QString& statement) { return run(file.get(), statement); };
 }
 
 using Handle = std::shared_ptr<void>;

@@ -81,6 +81,7 @@ QList<Finding> judged(const QRegularExpressionMatch& match, const QHash<QString,
 struct Printout {
     QString ticket;
     bool copy = false; ///< headed as one printed again, whose original may have come out before
+    QFileInfo printed; ///< its file, whose name and time tell its job and when it came out
     QSet<QString> currencies;
     QList<Finding> faults;
 };
@@ -118,18 +119,22 @@ std::map<QString, OnCredit> salesOnCredit(const Rows& rows) {
 struct Count {
     int originals = 0;
     int copies = 0;
+    QFileInfo firstCopied;
     QSet<QString> currencies;
 };
 
 /// Every sale on credit against the acknowledgments printed of it.
 AcknowledgmentAudit judged(const std::vector<Printout>& printouts, const std::map<QString, OnCredit>& sales,
-                           const Witnessed& witnessed) {
+                           const Witnessed& witnessed, const PrintHistory& history) {
     AcknowledgmentAudit audit;
     QHash<QString, Count> counts;
     for (const Printout& printout : printouts) {
         audit.findings += printout.faults;
         Count& count = counts[printout.ticket];
         ++(printout.copy ? count.copies : count.originals);
+        if (printout.copy && (count.firstCopied.filePath().isEmpty() ||
+                              printout.printed.lastModified() < count.firstCopied.lastModified()))
+            count.firstCopied = printout.printed;
         count.currencies += printout.currencies;
     }
     QHash<int, std::vector<QDateTime>> printedByTill;
@@ -148,7 +153,9 @@ AcknowledgmentAudit judged(const std::vector<Printout>& printouts, const std::ma
                                                     "the till prints it %2 times")
                                                 .arg(count.originals)
                                                 .arg(copiesPrinted)});
-        if (printed > 0 && count.originals == 0)
+        if (printed > 0 && count.originals == 0 && history.witnessGone(sale.confirmed, count.firstCopied))
+            ++audit.copiedAfterHistoriesTaken;
+        else if (printed > 0 && count.originals == 0)
             audit.findings.push_back({name, QString("its acknowledgment was printed %1 times as a copy, and its "
                                                     "original never came out")
                                                 .arg(count.copies)});
@@ -187,11 +194,16 @@ std::future<AcknowledgmentAudit> examinePrintouts(const PlainSql& sql, const QSt
         (*held)[row[0] + '/' + row[1]] = {row[2].toDouble(), row[3].toInt() == 0};
     std::vector<std::future<Printout>> reading;
     for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Conforme*.pdf"}, QDir::Files, QDir::Name))
-        reading.push_back(
-            pool.run([path = file.absoluteFilePath(), held] { return readPrintout(pdfText(path), *held); }));
+        reading.push_back(pool.run([file, held] {
+            Printout printout = readPrintout(pdfText(file.absoluteFilePath()), *held);
+            printout.printed = file;
+            return printout;
+        }));
     return std::async(std::launch::deferred,
-                      [&witnessed, sales = salesOnCredit(sql(withViews(owedOnCredit))),
-                       reading = std::move(reading)]() mutable { return judged(allOf(reading), sales, witnessed); });
+                      [&witnessed, pdfFolder, sales = salesOnCredit(sql(withViews(owedOnCredit))),
+                       reading = std::move(reading)]() mutable {
+                          return judged(allOf(reading), sales, witnessed, PrintHistory(pdfFolder, witnessed));
+                      });
 }
 
 } // namespace audit

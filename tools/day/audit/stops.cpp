@@ -1,6 +1,11 @@
 #include "tools/day/audit/stops.hpp"
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace audit {
 namespace {
@@ -46,6 +51,56 @@ bool excusedByStop(const std::vector<Interruption>& interruptions, int user,
                    const std::vector<QDateTime>& printedByTill, const QDateTime& confirmed) {
     return wasInterrupted(nextStopOf(interruptions, user, confirmed), printedByTill, confirmed) &&
            !startedAgainAfter(interruptions, user, confirmed);
+}
+
+namespace {
+
+struct Job {
+    int generation = 0;
+    int number = 0;
+};
+
+std::optional<Job> jobOf(const QString& fileName) {
+    static const QRegularExpression named(R"(^(?:g(\d+)-)?(\d+)-)");
+    const QRegularExpressionMatch match = named.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Job{match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+} // namespace
+
+PrintHistory::PrintHistory(const QString& pdfFolder, const Witnessed& witnessed) : witnessed_(witnessed) {
+    if (witnessed.printerKeptJobs == 0)
+        return;
+    for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*.pdf"}, QDir::Files)) {
+        if (const std::optional<Job> job = jobOf(file.fileName()))
+            outByGeneration_[job->generation].emplace_back(file.lastModified(), job->number);
+    }
+    for (auto& [generation, out] : outByGeneration_) {
+        std::ranges::sort(out);
+        for (std::size_t at = 1; at < out.size(); ++at)
+            out[at].second = std::max(out[at].second, out[at - 1].second);
+    }
+}
+
+bool PrintHistory::witnessGone(const QDateTime& confirmed, const QFileInfo& copy) const {
+    // A till's clock runs ahead of the world's by its cashier's pauses, a few seconds at most.
+    constexpr int tillsClockAhead = 10;
+    if (std::ranges::any_of(witnessed_.printerHistoriesTaken, [&](const QDateTime& taken) {
+            return taken >= confirmed.addSecs(-tillsClockAhead) && taken <= copy.lastModified();
+        }))
+        return true;
+    const std::optional<Job> copied = jobOf(copy.fileName());
+    const auto out = outByGeneration_.find(copied ? copied->generation : 0);
+    if (!copied || out == outByGeneration_.end())
+        return false;
+    // The newest job out by the sale, by the till's clock, which is ahead: a job at least as new as any that the
+    // server held then, or nearly so. The copy's job was made once the server had let go of it, and of all before it.
+    const auto atSale = std::ranges::upper_bound(out->second, std::pair(confirmed, std::numeric_limits<int>::max()));
+    if (atSale == out->second.begin())
+        return false;
+    return copied->number - std::prev(atSale)->second > witnessed_.printerKeptJobs;
 }
 
 QString nextStopAfter(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {

@@ -37,6 +37,7 @@ struct Voucher {
     QList<qint64> lines;   ///< the amount of each line, in cents, as printed
     qint64 total = 0;      ///< in cents
     bool copy = false;     ///< headed as one printed again, whose original may have come out before
+    QFileInfo printed;     ///< its file, whose name and time tell its job and when it came out
     QList<Finding> faults; ///< of its own sums
 };
 
@@ -90,7 +91,11 @@ Voucher readVoucher(const QString& text) {
 std::vector<std::future<Voucher>> readVouchers(const QString& pdfFolder, Pool& pool) {
     std::vector<std::future<Voucher>> vouchers;
     for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Comprobante*.pdf"}, QDir::Files, QDir::Name))
-        vouchers.push_back(pool.run([path = file.absoluteFilePath()] { return readVoucher(pdfText(path)); }));
+        vouchers.push_back(pool.run([file] {
+            Voucher voucher = readVoucher(pdfText(file.absoluteFilePath()));
+            voucher.printed = file;
+            return voucher;
+        }));
     return vouchers;
 }
 
@@ -188,16 +193,21 @@ QString amounts(QList<qint64> cents) {
 
 /// Every signed document against its voucher, and every voucher against itself. A customer holds one original of each
 /// document at most, one printed again is headed as a copy, and a copy is printed only of one whose original came out.
-VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
-                    const std::vector<Interruption>& interruptions) {
+VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents, const Witnessed& witnessed,
+                    const PrintHistory& history) {
+    const std::vector<Interruption>& interruptions = witnessed.interruptions;
     VoucherAudit audit;
     QHash<QString, const Voucher*> printed;
     QHash<QString, int> originals;
     QHash<QString, int> copies;
+    QHash<QString, QFileInfo> firstCopied;
     for (const Voucher& voucher : vouchers) {
         audit.findings += voucher.faults;
         printed.insert(voucher.key, &voucher);
         ++(voucher.copy ? copies : originals)[voucher.key];
+        if (QFileInfo& first = firstCopied[voucher.key];
+            voucher.copy && (first.filePath().isEmpty() || voucher.printed.lastModified() < first.lastModified()))
+            first = voucher.printed;
     }
     const auto voucherOf = [&](const QStringList& row) {
         const QString& xml = row[3];
@@ -220,7 +230,10 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
         const Voucher* voucher = voucherOf(row);
         if (const int times = voucher ? originals.value(voucher->key) : 0; times > 1)
             audit.findings.push_back({name, QString("its voucher was printed %1 times as an original").arg(times)});
-        if (voucher && originals.value(voucher->key) == 0)
+        if (voucher && originals.value(voucher->key) == 0 &&
+            history.witnessGone(momentOf(row[5]), firstCopied.value(voucher->key)))
+            ++audit.copiedAfterHistoriesTaken;
+        else if (voucher && originals.value(voucher->key) == 0)
             audit.findings.push_back(
                 {name, QString("its voucher was printed %1 times as a copy, and its original never "
                                "came out")
@@ -265,13 +278,14 @@ QString pdfText(const QString& pdf) {
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
-std::future<VoucherAudit> examineVouchers(const PlainSql& sql, const QString& pdfFolder,
-                                          const std::vector<Interruption>& interruptions, Pool& pool) {
+std::future<VoucherAudit> examineVouchers(const PlainSql& sql, const QString& pdfFolder, const Witnessed& witnessed,
+                                          Pool& pool) {
     // The CFEs are read once the vouchers have been, when the signatures' reading of them all has let them go.
-    return std::async(std::launch::deferred, [&sql, &interruptions, reading = readVouchers(pdfFolder, pool)]() mutable {
-        const std::vector<Voucher> vouchers = allOf(reading);
-        return judged(vouchers, sql(withViews(confirmedDocuments)), interruptions);
-    });
+    return std::async(
+        std::launch::deferred, [&sql, &witnessed, pdfFolder, reading = readVouchers(pdfFolder, pool)]() mutable {
+            const std::vector<Voucher> vouchers = allOf(reading);
+            return judged(vouchers, sql(withViews(confirmedDocuments)), witnessed, PrintHistory(pdfFolder, witnessed));
+        });
 }
 
 } // namespace audit

@@ -31,8 +31,18 @@ Decimal sized(const Tender& tender, Decimal missing) {
 } // namespace
 
 Paying::Paying(ScriptedOperator& person)
-    : person_(person.sees(paymentScreen)), ticket_(person.status().section(' ', 1)),
-      sawItAll_(shows("Devolver") || amountIn(person.field("Pagado")).isZero()) {}
+    : person_(person.sees(paymentScreen)), sawItAll_(shows("Devolver") || amountIn(person.field("Pagado")).isZero()) {
+    readsTheSale();
+}
+
+void Paying::readsTheSale() {
+    // Work that runs meanwhile, such as a paper of the sale before that prints late, lays its word over the sale's name
+    // while it lasts: he reads the name at each step, once the status line shows it.
+    if (const QString status = person_.status(); ticket_.isEmpty() && status.startsWith("Venta "))
+        ticket_ = status.section(' ', 1);
+    else if (ticket_.isEmpty() && shown_.isEmpty())
+        shown_ = status;
+}
 
 bool Paying::isOpen() const {
     return person_.isAt(paymentScreen);
@@ -47,6 +57,7 @@ bool Paying::isOwed() const {
 }
 
 void Paying::take(const Tender& tender) {
+    readsTheSale();
     if (isOwed() && currencyIn(person_.field("Total a pagar")) != tender.currency)
         person_.press(F2);
     if (!isOwed())
@@ -63,6 +74,7 @@ void Paying::takeCash(Decimal amount, int currency) {
     if (const QString question = "¿Cuánto efectivo recibió en total?"; person_.isAt(question))
         person_.sees(question).picks("contando").acknowledges("un sólo pago efectivo");
     drawer_[{paper::cash, currency}] += amount;
+    readsTheSale();
 }
 
 void Paying::takePaper(const Tender& tender, Decimal amount) {
@@ -73,9 +85,11 @@ void Paying::takePaper(const Tender& tender, Decimal amount) {
     if (tender.paper == paper::card)
         person_.press(Enter);
     drawer_[{tender.paper, tender.currency}] += amount;
+    readsTheSale();
 }
 
 void Paying::finish() {
+    readsTheSale();
     if (isOpen() && shows("Devolver")) {
         const QString change = person_.field("Devolver");
         drawer_[{paper::cash, currencyIn(change)}] -= amountIn(change);
@@ -89,7 +103,9 @@ void Paying::finish() {
 QStringList Paying::takings() const {
     QStringList lines;
     for (const auto& [kind, amount] : drawer_)
-        lines << QStringList{ticket_, kind.first, QString::number(kind.second), amount.format(2)}.join(',');
+        lines << QStringList{ticket_.isEmpty() ? QString(shown_).remove(',') : ticket_, kind.first,
+                             QString::number(kind.second), amount.format(2)}
+                     .join(',');
     return sawItAll_ ? lines : QStringList();
 }
 

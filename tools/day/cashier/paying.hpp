@@ -20,12 +20,14 @@ public:
 
     /// The screen still asks for money.
     bool isOwed() const;
-    /// "TICKAA 12", as the status line names the sale.
+    /// "TICKAA 12", as the status line names the sale; blank when it never did while he was at the screen.
     const QString& ticket() const { return ticket_; }
     /// "TICKAA 12,EFEC,1,65.50" for each paper and currency. Nothing when he did not see all of the payment.
     QStringList takings() const;
 
 private:
+    /// Notes the sale's name where the status line names it.
+    void readsTheSale();
     bool isOpen() const;
     bool shows(const QString& text) const;
     void takeCash(Decimal amount, int currency);
@@ -33,6 +35,8 @@ private:
 
     ScriptedOperator& person_;
     QString ticket_;
+    /// What the status line said instead, where it never named the sale: the audit tells it as the sale named.
+    QString shown_;
     bool sawItAll_;
     std::map<std::pair<QString, int>, Decimal> drawer_;
 };
