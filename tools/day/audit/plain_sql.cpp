@@ -70,6 +70,8 @@ PlainSql connectToFile(const QString& path) {
     if (outcome != SQLITE_OK)
         fail("cannot open", path);
     sqlite3_create_collation(file.get(), "decimal", SQLITE_UTF8, nullptr, compareAsNumbers);
+    // As the programs read the file: a page with a damaged cell is an error, never a row that the file does not hold.
+    run(file.get(), "PRAGMA cell_size_check = ON");
     for (const QStringList& table : run(file.get(), recentParts))
         readWhole(file.get(), table[0], table[1]);
     return [file](const QString& statement) { return run(file.get(), statement); };
