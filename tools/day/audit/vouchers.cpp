@@ -193,22 +193,35 @@ QString amounts(QList<qint64> cents) {
 
 /// Every signed document against its voucher, and every voucher against itself. A customer holds one original of each
 /// document at most, one printed again is headed as a copy, and a copy is printed only of one whose original came out.
-VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents, const Witnessed& witnessed,
-                    const PrintHistory& history) {
-    const std::vector<Interruption>& interruptions = witnessed.interruptions;
-    VoucherAudit audit;
+/// The vouchers printed of each document, by its key: the last of each, how many as originals and as copies, and the
+/// file of its first copy.
+struct Tally {
     QHash<QString, const Voucher*> printed;
     QHash<QString, int> originals;
     QHash<QString, int> copies;
     QHash<QString, QFileInfo> firstCopied;
-    for (const Voucher& voucher : vouchers) {
-        audit.findings += voucher.faults;
-        printed.insert(voucher.key, &voucher);
-        ++(voucher.copy ? copies : originals)[voucher.key];
-        if (QFileInfo& first = firstCopied[voucher.key];
-            voucher.copy && (first.filePath().isEmpty() || voucher.printed.lastModified() < first.lastModified()))
-            first = voucher.printed;
+
+    explicit Tally(const std::vector<Voucher>& vouchers) {
+        for (const Voucher& voucher : vouchers) {
+            printed.insert(voucher.key, &voucher);
+            ++(voucher.copy ? copies : originals)[voucher.key];
+            if (QFileInfo& first = firstCopied[voucher.key];
+                voucher.copy && (first.filePath().isEmpty() || voucher.printed.lastModified() < first.lastModified()))
+                first = voucher.printed;
+        }
     }
+};
+
+VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents, const Witnessed& witnessed,
+                    const PrintHistory& history) {
+    const std::vector<Interruption>& interruptions = witnessed.interruptions;
+    VoucherAudit audit;
+    for (const Voucher& voucher : vouchers)
+        audit.findings += voucher.faults;
+    const Tally tally(vouchers);
+    const QHash<QString, const Voucher*>& printed = tally.printed;
+    const QHash<QString, int>& originals = tally.originals;
+    const QHash<QString, int>& copies = tally.copies;
     const auto voucherOf = [&](const QStringList& row) {
         const QString& xml = row[3];
         return printed.value(keyOf(row[1], row[2], element(xml, "Serie"), element(xml, "Nro")), nullptr);
@@ -231,7 +244,7 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
         if (const int times = voucher ? originals.value(voucher->key) : 0; times > 1)
             audit.findings.push_back({name, QString("its voucher was printed %1 times as an original").arg(times)});
         if (voucher && originals.value(voucher->key) == 0 &&
-            history.witnessGone(momentOf(row[5]), firstCopied.value(voucher->key)))
+            history.witnessGone(momentOf(row[5]), tally.firstCopied.value(voucher->key)))
             ++audit.copiedAfterHistoriesTaken;
         else if (voucher && originals.value(voucher->key) == 0)
             audit.findings.push_back(
