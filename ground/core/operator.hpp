@@ -61,15 +61,6 @@ public:
     /// printer at the login: what they see shows that it takes nothing meanwhile, and what they type is dropped, as it
     /// would reach whatever the answer brings.
     virtual void standByBusy(std::chrono::milliseconds wakeAt) { standBy(wakeAt); }
-    /// Keeps a line on the message strip, whatever screen is in front, until it is let go: what the person must go on
-    /// knowing once the box that told it has closed, such as a paper that waits at the printer. `about` names what it
-    /// tells of: kept again about the same, it takes the place of the line before. Where nothing is painted, nothing.
-    virtual void keepInSight(const QString& /*about*/, const QString& /*text*/) {}
-    /// Lets go of each line kept about something whose name begins with `about`.
-    virtual void letGo(const QString& /*about*/) {}
-    /// Runs `call` on the person's own thread, from whatever thread asks, once what is under way there is done; never
-    /// once the person is gone. Where there is no such thread, at once.
-    virtual void later(std::function<void()> call) { call(); }
 
     void tell(const QString& text, const QString& title = {}) { show({text, title}); }
     void warn(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Warning}); }

@@ -193,32 +193,8 @@ void Desk::keepOnStrip(const QString& warning) {
     paintNow();
 }
 
-void Desk::keepInSight(const QString& about, const QString& text) {
-    const auto kept = std::ranges::find(keptInSight_, about, &std::pair<QString, QString>::first);
-    if (kept == keptInSight_.end())
-        keptInSight_.emplace_back(about, text);
-    else
-        kept->second = text;
-    paintStrip();
-    paintNow();
-}
-
-void Desk::letGo(const QString& about) {
-    if (std::erase_if(keptInSight_, [&](const auto& kept) { return kept.first.startsWith(about); }) == 0)
-        return;
-    paintStrip();
-    paintNow();
-}
-
-void Desk::later(std::function<void()> call) {
-    // The window goes with the desk, and what was left for it with the window.
-    QMetaObject::invokeMethod(window_.get(), std::move(call), Qt::QueuedConnection);
-}
-
 void Desk::paintStrip() {
     QStringList lines = stripKept_;
-    for (const auto& [about, text] : keptInSight_)
-        lines += text;
     if (!stripShown_.isEmpty())
         lines += stripShown_;
     window_->setStrip(lines.join('\n'));

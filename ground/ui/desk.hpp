@@ -87,10 +87,6 @@ public:
     /// Keeps a warning on the message strip, whole, for as long as the program runs: above what showOnStrip() shows,
     /// beside every other warning so kept, and once however often it is kept.
     void keepOnStrip(const QString& warning);
-    /// Beneath the warnings that keepOnStrip() keeps, in the order in which each was first kept.
-    void keepInSight(const QString& about, const QString& text) override;
-    void letGo(const QString& about) override;
-    void later(std::function<void()> call) override;
 
     /// A small menu. Returns the place of the chosen entry.
     std::optional<int> choose(const QString& title, const QStringList& entries, int preselected = 0);
@@ -228,7 +224,6 @@ private:
     int stripPriority_ = -1;
     QString stripShown_;                                   ///< by showOnStrip()
     QStringList stripKept_;                                ///< by keepOnStrip(), the oldest first
-    std::vector<std::pair<QString, QString>> keptInSight_; ///< by keepInSight(), what each is about and its text
     std::unique_ptr<Window> window_;
     std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first
     int backdropSerial_ = 0;            ///< the serial of the last showing that it covers

@@ -206,10 +206,8 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
 
 // The printer is stopped, and the cashier, paid the exact amount, gives the Enter that ends a sale with change as the
 // box that says that the voucher waits shows over the sale's thanks: the box stays until she can have read it, and her
-// Enter goes on after it to the thanks, which it ends, as it would have without the box. The strip goes on saying that
-// the voucher waits, over whatever screen comes, until the printer prints again and the next voucher goes out without
-// waiting.
-TEST_F(Tillor, TheWarningThatAVoucherWaitsIsReadBeforeAnEnterClosesItAndStaysOnTheStrip) {
+// Enter goes on after it to the thanks, which it ends, as it would have without the box.
+TEST_F(Tillor, TheWarningThatAVoucherWaitsIsReadBeforeAnEnterClosesIt) {
     const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true, .stoppedBecause = "Sin papel"});
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
@@ -219,21 +217,9 @@ TEST_F(Tillor, TheWarningThatAVoucherWaitsIsReadBeforeAnEnterClosesItAndStaysOnT
         "está detenida (Sin papel)";
     user.sees(waits).press(Enter).sees(waits).reads("podrá cerrarlo en un momento");
     user.waits(Message::momentToRead).press(Enter).sees("Espera por nuevo cliente").reads("Siguiente cliente");
-    EXPECT_THAT(user.strip(), HasText(waits));
-
     queue.starts();
     ASSERT_TRUE(queue.waitUntilFinished());
-    user.press(Enter).sees("El Cliente");
-    EXPECT_THAT(user.strip(), HasText(waits)) << "over the next sale's screens";
-    user.press(F7).sees("Pasar los productos 2015").scans("100").press(F10).sees("Pago en caja").enters("122");
-    for (const QDeadlineTimer patience(std::chrono::minutes(1));
-         user.strip().contains(waits) && !patience.hasExpired();) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        user.looksAgain();
-    }
-    EXPECT_THAT(user.strip(), Not(HasText("espera en la cola")));
-    EXPECT_FALSE(user.isAtBox());
-    leavesAfterTheThanks(user);
+    leaves(user);
 }
 
 // The print server hangs, taking connections and answering nothing, as the cashier logs in: she is told so at the
