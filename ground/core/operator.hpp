@@ -23,17 +23,10 @@ struct Message {
     std::optional<std::chrono::milliseconds> closesAfter = {};
     /// The button, counted from 0, that a box which closes by itself gives when nobody answered it.
     std::optional<int> unansweredReply = {};
-    /// For what must be read before it is answered, such as a paper that waits at the printer: for that long after it
-    /// shows, by the context's clock, the box takes no key, and what is typed before it shows or meanwhile, an Enter
-    /// of habit included, waits in its order for the screen after it.
-    std::chrono::milliseconds readFirst{0};
 
     /// What a program that nobody watches gives a box that ends it before it closes by itself: long enough to be read
     /// by someone passing by, short enough for a service manager to start it again soon.
     static constexpr std::chrono::seconds unattended{10};
-    /// What `readFirst` gives a box that the person must read: long enough to see what it is about, short enough not
-    /// to hold up the queue.
-    static constexpr std::chrono::seconds momentToRead{2};
 };
 
 /// The person at the workstation, as rules see them. Nobody may be shown a box while a transaction is open.

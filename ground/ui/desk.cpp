@@ -394,7 +394,6 @@ void Desk::showWhatCameMeanwhile() {
                held_.front().buttons == Message::Buttons::Ok && message.buttons == Message::Buttons::Ok) {
             if (!texts.contains(held_.front().text))
                 texts << held_.front().text;
-            message.readFirst = std::max(message.readFirst, held_.front().readFirst);
             held_.pop_front();
         }
         message.text = texts.join("\n\n");

@@ -175,10 +175,6 @@ private:
         bool whileStandingBy = false;
     };
 
-    /// Takes out of the queue, in their order, the inputs that `which` picks.
-    std::deque<Input> setAside(const std::function<bool(const Input&)>& which);
-    /// Puts the inputs back at the head of the queue, in their order.
-    void putBack(std::deque<Input> inputs);
     /// The serial of the topmost showing that takes scans, or 0.
     int scanTaker() const;
     bool isOpen(int serial) const;
@@ -222,8 +218,8 @@ private:
     bool busy_ = false;
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
-    QString stripShown_;                                   ///< by showOnStrip()
-    QStringList stripKept_;                                ///< by keepOnStrip(), the oldest first
+    QString stripShown_;    ///< by showOnStrip()
+    QStringList stripKept_; ///< by keepOnStrip(), the oldest first
     std::unique_ptr<Window> window_;
     std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first
     int backdropSerial_ = 0;            ///< the serial of the last showing that it covers

@@ -42,7 +42,6 @@ struct Node {
     Words text;
     Field* field = nullptr;
     ListModel* list = nullptr;
-    Scroll* scroll = nullptr; ///< of a passage
     Action action;
     Condition enabled;
     Condition preferred; ///< of a button: it stands out from the others

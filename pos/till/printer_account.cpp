@@ -94,11 +94,9 @@ QString paperInDoubt(const QString& named, const QString& said, bool printsNow) 
                             " cuando el programa se inicie de nuevo.");
 }
 
-void watchWaits(Context& context, const QString& named, report::Printer::Watch& watch) {
-    watch.waiting = [&person = context.person, named](const report::Printer::Delay& delay) {
-        Message box{waitingPaper(named, delay), {}, Message::Tone::Warning};
-        box.readFirst = Message::momentToRead;
-        person.showWhenIdle(box);
+std::function<void(const report::Printer::Delay&)> tellsWaiting(Context& context, const QString& named) {
+    return [&person = context.person, named](const report::Printer::Delay& delay) {
+        person.showWhenIdle({waitingPaper(named, delay), {}, Message::Tone::Warning});
     };
 }
 

@@ -29,8 +29,8 @@ void tellIfStopped(Context& context, const report::Printer::Account& account);
 /// is printed.
 [[nodiscard]] QString paperInDoubt(const QString& named, const QString& said, bool printsNow);
 
-/// Gives the paper's watch what tells the cashier that it waits (`report::Printer::Watch::waiting`): a box over what
-/// stands once the till waits for her, which she must read before it takes a key.
-void watchWaits(Context& context, const QString& named, report::Printer::Watch& watch);
+/// What tells the cashier that the paper waits (`report::Printer::Watch::waiting`): a box over what stands once the
+/// till waits for her.
+[[nodiscard]] std::function<void(const report::Printer::Delay&)> tellsWaiting(Context& context, const QString& named);
 
 } // namespace pos

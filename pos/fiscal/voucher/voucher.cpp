@@ -210,7 +210,8 @@ void printFiscalVoucher(Context& context, const FiscalDocument& document, const 
     const QString name = printedName(context, document);
     const QString named = "el comprobante " + name;
     report::Printer::Watch watched = watch;
-    watchWaits(context, named, watched);
+    if (!watched.waiting)
+        watched.waiting = tellsWaiting(context, named);
     if (watched.unknown) {
         watched.unknown = [&person = context.person, named, unknown = watch.unknown](const QString& said,
                                                                                      bool printsNow) {

@@ -91,7 +91,7 @@ TEST_F(UnansweredAtTheLastStart, AVoucherInDoubtAtASilentServerWaitsForItsProof)
         waitsForABox();
         user.sees("No se sabe si salió el comprobante e-Ticket Serie AA Nro. ")
             .reads("la impresora no responde. En cuanto responda saldrá si no había salido")
-            .acknowledges("No se sabe si salió");
+            .press(Enter);
         queue.answers();
         for (const QDeadlineTimer patience(std::chrono::minutes(1)); remembersAny() && !patience.hasExpired();)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -187,7 +187,7 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
     user.sees("El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja está "
               "detenida (Sin papel)")
         .reads("Saldrá cuando la impresora vuelva a imprimir")
-        .acknowledges("espera en la cola")
+        .press(Enter)
         .sees("Espera por nuevo cliente")
         .waits(2s)
         .press(Esc);
@@ -202,24 +202,6 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
                .sees("La impresora caja está detenida")
                .reads("espera en su cola")
                .press(Enter));
-}
-
-// The printer is stopped, and the cashier, paid the exact amount, gives the Enter that ends a sale with change as the
-// box that says that the voucher waits shows over the sale's thanks: the box stays until she can have read it, and her
-// Enter goes on after it to the thanks, which it ends, as it would have without the box.
-TEST_F(Tillor, TheWarningThatAVoucherWaitsIsReadBeforeAnEnterClosesIt) {
-    const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true, .stoppedBecause = "Sin papel"});
-    if (queue.unavailable())
-        GTEST_SKIP() << queue.unavailable()->toStdString();
-    sellsToldAtTheLogin("La impresora caja está detenida (Sin papel)");
-    const QString waits =
-        "El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja "
-        "está detenida (Sin papel)";
-    user.sees(waits).press(Enter).sees(waits).reads("podrá cerrarlo en un momento");
-    user.waits(Message::momentToRead).press(Enter).sees("Espera por nuevo cliente").reads("Siguiente cliente");
-    queue.starts();
-    ASSERT_TRUE(queue.waitUntilFinished());
-    leaves(user);
 }
 
 // The print server hangs, taking connections and answering nothing, as the cashier logs in: she is told so at the
@@ -259,7 +241,7 @@ TEST_F(Tillor, AJobThatTheQueueHoldsIsToldAtTheSale) {
         user.sees("El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja "
                   "retiene el trabajo hasta que se lo libere")
             .reads("Saldrá cuando se lo libere")
-            .acknowledges("espera en la cola"));
+            .press(Enter));
     ASSERT_EQ(queue.jobs().size(), 1U);
     EXPECT_FALSE(queue.jobs()[0].finished);
 }
@@ -279,7 +261,7 @@ TEST_F(Tillor, AVoucherThatAFullQueueRefusesIsToldAtTheSaleAndComesOutOnceThereI
     user.sees("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora caja no admite más trabajos por "
               "ahora")
         .reads("Saldrá en cuanto la impresora imprima lo que ya tiene")
-        .acknowledges("todavía no salió")
+        .press(Enter)
         .sees("Espera por nuevo cliente");
 
     queue.starts();
@@ -354,7 +336,7 @@ TEST_F(Tillor, AWithdrawalsSlipsBehindAHangingServerAreToldAsTheyWait) {
     user.sees("El comprobante 1 del retiro de $ 50,00 de la sesión ")
         .reads("todavía no salió: la impresora no responde. Saldrá en cuanto responda")
         .reads("El comprobante 2 del retiro de $ 50,00 de la sesión ")
-        .acknowledges("todavía no salió");
+        .press(Enter);
     queue.answers();
     waitsForJobs(queue, 2);
     EXPECT_EQ(queue.jobs().size(), 2U);
@@ -406,7 +388,7 @@ TEST_F(Tillor, APrintServerThatTricklesItsHandshakeHoldsTheLoginAndTheSaleSecond
     QElapsedTimer took;
     took.start();
     sellsToldAtTheLogin("La impresora no responde");
-    user.acknowledges("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora no responde");
+    user.sees("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora no responde").press(Enter);
     EXPECT_LT(took.elapsed(), 15'000);
     user.alwaysAcknowledges("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 1");
     leavesAfterTheThanks(user);

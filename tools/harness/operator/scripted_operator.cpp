@@ -61,8 +61,7 @@ void ScriptedOperator::awaitInput() {
         // Outside any step, as the program's printer tells what it has left as the program ends, a box that is always
         // acknowledged is read and closed all the same.
         if (std::ranges::any_of(alwaysAcknowledged_, [this](const QString& text) { return isAt(text); })) {
-            if (!readsOn())
-                desk_.pressNext(Enter);
+            desk_.pressNext(Enter);
             return;
         }
         throw ScriptError(("Waiting for a key outside starts(), with " + whatIsInFront()).toStdString());
@@ -252,20 +251,10 @@ ScriptedOperator& ScriptedOperator::typesAhead(const std::vector<std::variant<QS
     return *this;
 }
 
-bool ScriptedOperator::readsOn() {
-    const bool reading = isAtBox() && sight().dimmed.contains("Aceptar") && desk_.nextAlarm();
-    if (reading)
-        clock_.advance(std::max(Clock::Duration::zero(), *desk_.nextAlarm() - clock_.elapsed()));
-    return reading;
-}
-
 ScriptedOperator& ScriptedOperator::acknowledges(const QString& text, Step step) {
     if (!isAtBox())
         fail("Expected a box that says \"" + text + '"', step);
-    sees(text, step);
-    while (readsOn())
-        looksAgain();
-    return press(Enter, step);
+    return sees(text, step).press(Enter, step);
 }
 
 ScriptedOperator& ScriptedOperator::answers(const QString& text, Answer answer, Step step) {
