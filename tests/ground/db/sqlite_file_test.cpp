@@ -124,6 +124,17 @@ std::set<int> lasting(const std::vector<std::pair<int, bool>>& returned, power_c
     return marks;
 }
 
+/// Whether the file that a stop left is whole and holds every commit that the stop must leave of those that returned
+/// before it, as the test's verdict says.
+bool keepsWhatReturned(const Found& found, const std::vector<std::pair<int, bool>>& returned, power_cut::Stop how) {
+    EXPECT_EQ(found.integrity, "ok");
+    const std::set<int> mustLast = lasting(returned, how);
+    EXPECT_TRUE(std::includes(found.marks.begin(), found.marks.end(), mustLast.begin(), mustLast.end()))
+        << "lost commits that had returned: found " << testing::PrintToString(found.marks) << " of "
+        << testing::PrintToString(mustLast);
+    return !testing::Test::HasFailure();
+}
+
 const char* nameOf(power_cut::Stop how) {
     return how == power_cut::Stop::Kill ? "killed" : "cut";
 }
@@ -244,12 +255,7 @@ TEST_F(SqliteFile, EveryCommitThatReturnedOutlivesAKillOrACutAtAnyWriteAfterIt) 
             const Found found = readBack(file());
             if (returned.empty())
                 continue; // stopped before its first commit returned, which may leave no table at all
-            EXPECT_EQ(found.integrity, "ok");
-            const std::set<int> mustLast = lasting(returned, how);
-            EXPECT_TRUE(std::includes(found.marks.begin(), found.marks.end(), mustLast.begin(), mustLast.end()))
-                << "lost commits that had returned: found " << testing::PrintToString(found.marks) << " of "
-                << testing::PrintToString(mustLast);
-            if (testing::Test::HasFailure())
+            if (!keepsWhatReturned(found, returned, how))
                 return;
         }
     }
@@ -271,13 +277,7 @@ TEST_F(SqliteFile, TheFirstReadAfterAStopLosesNothingWhereverItIsStopped) {
             SCOPED_TRACE(QString("read %1 at write %2 of %3").arg(nameOf(how)).arg(at).arg(writes).toStdString());
             putBack(killed);
             readBackStopped(at, how);
-            const Found found = readBack(file());
-            EXPECT_EQ(found.integrity, "ok");
-            const std::set<int> mustLast = lasting(whole, how);
-            EXPECT_TRUE(std::includes(found.marks.begin(), found.marks.end(), mustLast.begin(), mustLast.end()))
-                << "lost commits that had returned: found " << testing::PrintToString(found.marks) << " of "
-                << testing::PrintToString(mustLast);
-            if (testing::Test::HasFailure())
+            if (!keepsWhatReturned(readBack(file()), whole, how))
                 return;
         }
     }

@@ -61,6 +61,13 @@ struct KilledAtThePrinter {
     bool cameOut;
 };
 
+/// The till killed on either side of handing a voucher to a print queue: once the queue has its job, and as it is
+/// about to hand it over, once it noted it.
+inline const std::vector<KilledAtThePrinter> killedAroundTheHandOver{
+    {"once the queue has its job", PrinterStoppedAt::Moment::Printed, true},
+    {"as it is about to hand its job over", PrinterStoppedAt::Moment::Naming, false},
+};
+
 /// A paper that the till prints of what it stored, as the next login tells it and prints it again.
 struct PaperOfAStore {
     QString files;    ///< the pattern of its files in the print folder

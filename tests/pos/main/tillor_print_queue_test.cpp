@@ -19,12 +19,8 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    const std::vector<KilledAtThePrinter> cases{
-        {"once the queue has its job", PrinterStoppedAt::Moment::Printed, true},
-        {"as it is about to hand its job over", PrinterStoppedAt::Moment::Naming, false},
-    };
     const QString session = shop.session(staff::supervisor, today).key();
-    for (const KilledAtThePrinter& test : cases) {
+    for (const KilledAtThePrinter& test : killedAroundTheHandOver) {
         SCOPED_TRACE(test.killed);
         sellsPending();
         settings.setLocals("pdffolder", "");
@@ -57,14 +53,10 @@ TEST_F(UnansweredAtTheLastStart, AVoucherInDoubtAtASilentServerWaitsForItsProof)
     const PrivatePrintQueue queue(scratch.path("queue"), {.printsInto = paper});
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    const std::vector<KilledAtThePrinter> cases{
-        {"as it is about to hand its job over", PrinterStoppedAt::Moment::Naming, false},
-        {"once the queue has its job", PrinterStoppedAt::Moment::Printed, true},
-    };
     const QString session = shop.session(staff::supervisor, today).key();
     queue.printsOn("caja");
     queue.waitUntilFinished();
-    for (const KilledAtThePrinter& test : cases) {
+    for (const KilledAtThePrinter& test : killedAroundTheHandOver) {
         SCOPED_TRACE(test.killed);
         for (const QString& each : QDir(paper).entryList({"*Comprobante*"}, QDir::Files))
             QFile::remove(QDir(paper).filePath(each));
