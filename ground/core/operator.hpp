@@ -23,10 +23,17 @@ struct Message {
     std::optional<std::chrono::milliseconds> closesAfter = {};
     /// The button, counted from 0, that a box which closes by itself gives when nobody answered it.
     std::optional<int> unansweredReply = {};
+    /// For what must be read before it is answered, such as a paper that waits at the printer: for that long after it
+    /// shows, by the context's clock, the box takes no key, and what is typed before it shows or meanwhile, an Enter
+    /// of habit included, waits in its order for the screen after it.
+    std::chrono::milliseconds readFirst{0};
 
     /// What a program that nobody watches gives a box that ends it before it closes by itself: long enough to be read
     /// by someone passing by, short enough for a service manager to start it again soon.
     static constexpr std::chrono::seconds unattended{10};
+    /// What `readFirst` gives a box that the person must read: long enough to see what it is about, short enough not
+    /// to hold up the queue.
+    static constexpr std::chrono::seconds momentToRead{2};
 };
 
 /// The person at the workstation, as rules see them. Nobody may be shown a box while a transaction is open.
@@ -54,6 +61,16 @@ public:
     /// printer at the login: what they see shows that it takes nothing meanwhile, and what they type is dropped, as it
     /// would reach whatever the answer brings.
     virtual void standByBusy(std::chrono::milliseconds wakeAt) { standBy(wakeAt); }
+    /// Keeps a line on the message strip, whatever screen is in front, until it is let go: what the person must go on
+    /// knowing once the box that told it has closed, such as a paper that waits at the printer. `about` names what it
+    /// tells of, as "kind: which": kept again about the same, it takes the place of the line before, and lines of one
+    /// kind may show as one. Where nothing is painted, nothing.
+    virtual void keepInSight(const QString& /*about*/, const QString& /*text*/) {}
+    /// Lets go of each line kept about something whose name begins with `about`.
+    virtual void letGo(const QString& /*about*/) {}
+    /// Runs `call` on the person's own thread, from whatever thread asks, once what is under way there is done; never
+    /// once the person is gone. Where there is no such thread, at once.
+    virtual void later(std::function<void()> call) { call(); }
 
     void tell(const QString& text, const QString& title = {}) { show({text, title}); }
     void warn(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Warning}); }

@@ -193,8 +193,48 @@ void Desk::keepOnStrip(const QString& warning) {
     paintNow();
 }
 
+void Desk::keepInSight(const QString& about, const QString& text) {
+    const auto kept = std::ranges::find(keptInSight_, about, &KeptInSight::about);
+    if (kept == keptInSight_.end())
+        keptInSight_.push_back({about, text, ++keptInSightCount_});
+    else
+        *kept = {about, text, ++keptInSightCount_};
+    paintStrip();
+    paintNow();
+}
+
+void Desk::letGo(const QString& about) {
+    if (std::erase_if(keptInSight_, [&](const KeptInSight& kept) { return kept.about.startsWith(about); }) == 0)
+        return;
+    paintStrip();
+    paintNow();
+}
+
+void Desk::later(std::function<void()> call) {
+    // The window goes with the desk, and what was left for it with the window.
+    QMetaObject::invokeMethod(window_.get(), std::move(call), Qt::QueuedConnection);
+}
+
 void Desk::paintStrip() {
     QStringList lines = stripKept_;
+    // One line a kind: the one kept last, and how many more of its kind there are.
+    struct Kind {
+        QString name;
+        const KeptInSight* last = nullptr;
+        int count = 0;
+    };
+    std::vector<Kind> kinds;
+    for (const KeptInSight& kept : keptInSight_) {
+        const QString name = kept.about.section(": ", 0, 0);
+        auto kind = std::ranges::find(kinds, name, &Kind::name);
+        if (kind == kinds.end())
+            kind = kinds.insert(kinds.end(), {.name = name});
+        if (!kind->last || kind->last->order < kept.order)
+            kind->last = &kept;
+        ++kind->count;
+    }
+    for (const Kind& kind : kinds)
+        lines += kind.count == 1 ? kind.last->text : QString("%1 (y %2 más)").arg(kind.last->text).arg(kind.count - 1);
     if (!stripShown_.isEmpty())
         lines += stripShown_;
     window_->setStrip(lines.join('\n'));
@@ -394,6 +434,7 @@ void Desk::showWhatCameMeanwhile() {
                held_.front().buttons == Message::Buttons::Ok && message.buttons == Message::Buttons::Ok) {
             if (!texts.contains(held_.front().text))
                 texts << held_.front().text;
+            message.readFirst = std::max(message.readFirst, held_.front().readFirst);
             held_.pop_front();
         }
         message.text = texts.join("\n\n");

@@ -87,6 +87,12 @@ public:
     /// Keeps a warning on the message strip, whole, for as long as the program runs: above what showOnStrip() shows,
     /// beside every other warning so kept, and once however often it is kept.
     void keepOnStrip(const QString& warning);
+    /// Beneath the warnings that keepOnStrip() keeps: one line for each kind of thing that lines are kept about, the
+    /// part of `about` before its first ": ", in the order in which the kind was first kept. The line is the one kept
+    /// last of its kind, followed by how many more of its kind there are: "(y 3 más)".
+    void keepInSight(const QString& about, const QString& text) override;
+    void letGo(const QString& about) override;
+    void later(std::function<void()> call) override;
 
     /// A small menu. Returns the place of the chosen entry.
     std::optional<int> choose(const QString& title, const QStringList& entries, int preselected = 0);
@@ -175,6 +181,10 @@ private:
         bool whileStandingBy = false;
     };
 
+    /// Takes out of the queue, in their order, the inputs that `which` picks.
+    std::deque<Input> setAside(const std::function<bool(const Input&)>& which);
+    /// Puts the inputs back at the head of the queue, in their order.
+    void putBack(std::deque<Input> inputs);
     /// The serial of the topmost showing that takes scans, or 0.
     int scanTaker() const;
     bool isOpen(int serial) const;
@@ -220,6 +230,13 @@ private:
     int stripPriority_ = -1;
     QString stripShown_;    ///< by showOnStrip()
     QStringList stripKept_; ///< by keepOnStrip(), the oldest first
+    struct KeptInSight {
+        QString about;
+        QString text;
+        int order = 0; ///< of keeping: the lines kept in sight before it, and itself
+    };
+    std::vector<KeptInSight> keptInSight_; ///< by keepInSight(), in the order in which each was first kept
+    int keptInSightCount_ = 0;
     std::unique_ptr<Window> window_;
     std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first
     int backdropSerial_ = 0;            ///< the serial of the last showing that it covers

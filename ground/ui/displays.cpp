@@ -4,7 +4,9 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTransform>
+#include <QWheelEvent>
 #include <typeinfo>
 #include <utility>
 
@@ -171,6 +173,117 @@ private:
     QColor ink_;
     Qt::Alignment alignment_;
     bool wraps_;
+};
+
+/// A passage: whole lines of a text from its scroll's first, as many as its room has, and, while some are out of view,
+/// a bar at its right edge that shows which.
+class PassageView : public Worded {
+public:
+    PassageView(Stage& stage, const Node& node, Type type)
+        : Worded(stage, node.label, node.text), scroll_(*node.scroll), type_(type) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override {
+        constexpr int comfortableLine = 620;
+        return {px(comfortableLine), heightForWidth(px(comfortableLine))};
+    }
+    QSize minimumSizeHint() const override { return {0, lineHeight()}; }
+    int heightForWidth(int width) const override { return static_cast<int>(linesOf(width).size()) * lineHeight(); }
+
+    void refresh() override {
+        Worded::refresh();
+        layOut();
+    }
+
+    void describe(Sight& sight) const override {
+        Worded::describe(sight);
+        const QRect seen = visibleRegion().boundingRect();
+        for (int line = scroll_.first(); line < scroll_.first() + shown() && line < std::ssize(lines_); ++line) {
+            if (seen.contains(lineArea(line)))
+                sight.inView << lines_[line];
+            else if (seen.intersects(lineArea(line)))
+                sight.cut << lines_[line];
+        }
+    }
+
+private:
+    int lineHeight() const { return theme().lineHeight(type_); }
+    int barWidth() const { return px(10); }
+    int shown() const { return std::max(height() / lineHeight(), 1); }
+    QRect lineArea(int line) const {
+        return {0, (line - scroll_.first()) * lineHeight(), width() - barWidth(), lineHeight()};
+    }
+
+    /// The text set at its blanks into lines that width less the bar's: each paragraph of it begins a line, and an
+    /// empty one is an empty line, as the layout gives it.
+    QStringList linesOf(int width) const {
+        QStringList lines;
+        const QFont font = theme().font(type_);
+        for (const QString& paragraph : text_.split(u'\n')) {
+            QTextLayout layout(paragraph, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(width - barWidth(), 1));
+                lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+        }
+        return lines;
+    }
+
+    /// Again whenever the text or the room changes, and the scroll is told.
+    void layOut() {
+        if (const Laid now{text_, width(), shown()}; now != laid_) {
+            laid_ = now;
+            lines_ = linesOf(width());
+            scroll_.laidOut(static_cast<int>(lines_.size()), shown());
+            update();
+        }
+        track(first_, scroll_.first());
+    }
+
+    void resizeEvent(QResizeEvent*) override { layOut(); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const Ground ground = groundBeneath(*this);
+        const bool onGround = ground.area.contains(rect());
+        for (int line = scroll_.first(); line < scroll_.first() + shown() && line < std::ssize(lines_); ++line)
+            theme().drawLine(painter, lineArea(line), lines_[line], type_, colour::ink, Qt::AlignLeft,
+                             onGround ? ground.colour : QColor(Qt::transparent));
+        if (!scroll_.needed())
+            return;
+        const int total = static_cast<int>(lines_.size());
+        const int track = height();
+        const int handle = std::max(track * shown() / total, px(24));
+        const int top = (track - handle) * scroll_.first() / std::max(total - shown(), 1);
+        theme().drawScrollHandle(painter, {width() - barWidth(), top, barWidth(), handle});
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        const int lines = -event->angleDelta().y() / 40;
+        if (lines != 0)
+            stage_.post([&scroll = scroll_, lines] { scroll.by(lines); });
+    }
+
+    struct Laid {
+        QString text;
+        int width = -1;
+        int shown = 0;
+        bool operator==(const Laid&) const = default;
+    };
+
+    Scroll& scroll_;
+    Type type_;
+    QStringList lines_;
+    Laid laid_;
+    int first_ = 0; ///< of the lines painted
 };
 
 /// A form's label: on one line where the form has room for it, else folded at a blank onto two lines of smaller
@@ -537,7 +650,10 @@ QWidget* displayView(const Node& node, Stage& stage) {
     };
     using Kind = Node::Kind;
     switch (node.kind) {
-    case Kind::Label: return text(node.large ? Type::Entry : Type::Body, colour::ink, true);
+    case Kind::Label:
+        if (node.scroll)
+            return new PassageView(stage, node, node.large ? Type::Entry : Type::Body);
+        return text(node.large ? Type::Entry : Type::Body, colour::ink, true);
     case Kind::Note: return text(Type::Small, colour::muted, true);
     case Kind::Heading: return text(node.large ? Type::Large : Type::Heading, colour::ink, false);
     case Kind::Headline: return text(Type::Headline, colour::navy, false);

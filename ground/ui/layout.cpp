@@ -117,6 +117,13 @@ Item label(Words text) {
     return plain(Kind::Label, std::move(text));
 }
 
+Item passage(Words text, Scroll& scroll) {
+    Node node = captioned(Kind::Label, "", std::move(text));
+    node.large = true;
+    node.scroll = &scroll;
+    return Item(std::move(node));
+}
+
 Item note(Words text) {
     return plain(Kind::Note, std::move(text));
 }

@@ -3,6 +3,7 @@
 #include "ground/ui/model/keys.hpp"
 #include "ground/ui/model/list_model.hpp"
 
+#include <algorithm>
 #include <memory>
 
 class QWidget;
@@ -92,8 +93,36 @@ struct Tabs : Item {
     explicit Tabs(const std::vector<Page>& pages);
 };
 
+/// How far a text that has less room than it needs is scrolled. Its view says how many lines it has and how many show;
+/// the keys of its screen move it, never past either end.
+class Scroll {
+public:
+    void by(int lines) { first_ = std::clamp(first_ + lines, 0, std::max(lines_ - shown_, 0)); }
+    /// A page keeps the line that ended the one before in view.
+    void byPages(int pages) { by(pages * std::max(shown_ - 1, 1)); }
+    void toStart() { first_ = 0; }
+    void toEnd() { by(lines_); }
+    /// Whether some of the text is out of view.
+    bool needed() const { return shown_ < lines_; }
+    int first() const { return first_; }
+    /// What its view tells, each time it lays the text out.
+    void laidOut(int lines, int shown) {
+        lines_ = lines;
+        shown_ = shown;
+        by(0);
+    }
+
+private:
+    int first_ = 0;
+    int lines_ = 0;
+    int shown_ = 0;
+};
+
 /// Running text; it wraps.
 Item label(Words text);
+/// Running text that may be longer than its room: it shows whole lines from the scroll's first, its first line never
+/// cut, with a bar beside them while some are out of view.
+Item passage(Words text, Scroll& scroll);
 /// Quiet, smaller text.
 Item note(Words text);
 Item heading(Words text);

@@ -42,6 +42,7 @@ struct Node {
     Words text;
     Field* field = nullptr;
     ListModel* list = nullptr;
+    Scroll* scroll = nullptr; ///< of a passage
     Action action;
     Condition enabled;
     Condition preferred; ///< of a button: it stands out from the others

@@ -3,7 +3,16 @@
 #include "ground/core/busy_wait.hpp"
 #include "ground/core/operator.hpp"
 
+#include <atomic>
+#include <memory>
+
 namespace pos {
+namespace {
+
+/// What the strip's lines of the papers that wait are about, followed by each paper's name.
+const QString waitingPapers = QStringLiteral("papel que espera: ");
+
+} // namespace
 
 report::Printer::Account askPrinter(Context& context, std::span<const QString> jobs) {
     if (context.printer.answersAtOnce(jobs))
@@ -22,8 +31,10 @@ void tellIfStopped(Context& context, const report::Printer::Account& account) {
                             account.refused.join(", ") +
                             ". No prueba que saliera, y se imprime de nuevo como copia; bórrelo y averigüe quién pudo "
                             "escribir allí.");
-    if (!account.stopped)
+    if (!account.stopped) {
+        context.person.letGo(waitingPapers);
         return;
+    }
     QString said = account.stopped->said;
     said[0] = said[0].toUpper();
     if (account.stopped->cause == report::Printer::Delay::Cause::Unanswered) {
@@ -94,9 +105,31 @@ QString paperInDoubt(const QString& named, const QString& said, bool printsNow) 
                             " cuando el programa se inicie de nuevo.");
 }
 
-std::function<void(const report::Printer::Delay&)> tellsWaiting(Context& context, const QString& named) {
-    return [&person = context.person, named](const report::Printer::Delay& delay) {
-        person.showWhenIdle({waitingPaper(named, delay), {}, Message::Tone::Warning});
+void watchWaits(Context& context, const QString& named, report::Printer::Watch& watch) {
+    // How often the paper has been told to wait, on the person's thread.
+    const auto told = std::make_shared<std::atomic<int>>(0);
+    watch.waiting = [&person = context.person, named, told](const report::Printer::Delay& delay) {
+        const QString text = waitingPaper(named, delay);
+        Message box{text, {}, Message::Tone::Warning};
+        box.readFirst = Message::momentToRead;
+        person.showWhenIdle(box);
+        // The strip keeps what the box says up to why the paper waits: it stays over every screen.
+        const qsizetype why = text.indexOf(delay.said);
+        person.keepInSight(waitingPapers + named, why < 0 ? text : text.left(why + delay.said.size()) + '.');
+        ++*told;
+    };
+    // The printer hears that a paper was handed to a queue before it asks whether the queue is stopped, and tells that
+    // the paper waits after that, on the person's thread: what it tells of this one has been heard two turns on. One
+    // that went out then without waiting went out behind those that waited before it, or in their stead.
+    watch.printed = [&person = context.person, told, printed = watch.printed] {
+        if (printed)
+            printed();
+        person.later([&person, told, before = told->load()] {
+            person.later([&person, told, before] {
+                if (*told == before)
+                    person.letGo(waitingPapers);
+            });
+        });
     };
 }
 

@@ -16,7 +16,7 @@ namespace pos {
 /// Tells the cashier, in a box that waits to be read, that the till's printer is stopped, or that its print server
 /// does not answer, when the account says so: whatever it is given waits, in its queue or for the server. And, first,
 /// what lies in the print folder under the name of a document's file and is not the program's own, which proves
-/// nothing.
+/// nothing. A printer that prints takes the papers that waited off the strip (`watchWaits`).
 void tellIfStopped(Context& context, const report::Printer::Account& account);
 
 // The papers that the printer keeps waiting, each named as the boxes name it, with its article, which says whether it
@@ -29,8 +29,10 @@ void tellIfStopped(Context& context, const report::Printer::Account& account);
 /// is printed.
 [[nodiscard]] QString paperInDoubt(const QString& named, const QString& said, bool printsNow);
 
-/// What tells the cashier that the paper waits (`report::Printer::Watch::waiting`): a box over what stands once the
-/// till waits for her.
-[[nodiscard]] std::function<void(const report::Printer::Delay&)> tellsWaiting(Context& context, const QString& named);
+/// Gives the paper's watch what tells the cashier that it waits (`report::Printer::Watch::waiting`): a box over what
+/// stands once the till waits for her, which she must read before it takes a key, and a line on the strip, which stays
+/// while the paper waits, as far as the till can hear: until it, or a paper handed over after it, goes out without
+/// waiting (`Watch::printed`, which runs what it ran before), or a login finds the printer printing.
+void watchWaits(Context& context, const QString& named, report::Printer::Watch& watch);
 
 } // namespace pos

@@ -82,7 +82,7 @@ void printRemembered(Till& till, const report::Document& document, report::Print
                 noted = {.printerFailed = true};
         });
     };
-    const report::Printer::Watch watch{
+    report::Printer::Watch watch{
         .handing = [printout, original](const QString& job) -> std::optional<QString> {
             // Written even for a copy: one whose record could not be forgotten once printed would come out again at
             // every start.
@@ -98,7 +98,6 @@ void printRemembered(Till& till, const report::Document& document, report::Print
         },
         .refusedForNow = didNotComeOut,
         .printed = [forget = printout.forget] { forget(); },
-        .waiting = tellsWaiting(till, printout.named),
         .unknown =
             [printout, &person = till.person, running = std::weak_ptr(till.running)](const QString& said,
                                                                                      bool printsNow) {
@@ -114,6 +113,7 @@ void printRemembered(Till& till, const report::Document& document, report::Print
             },
         .handedBefore = original ? printout.handedBefore : QString(),
     };
+    watchWaits(till, printout.named, watch);
     report::printLater(till, document, watch, printout.named, [didNotComeOut] {
         didNotComeOut();
         return QString(" (se imprimirá cuando el programa se inicie de nuevo)");

@@ -210,8 +210,7 @@ void printFiscalVoucher(Context& context, const FiscalDocument& document, const 
     const QString name = printedName(context, document);
     const QString named = "el comprobante " + name;
     report::Printer::Watch watched = watch;
-    if (!watched.waiting)
-        watched.waiting = tellsWaiting(context, named);
+    watchWaits(context, named, watched);
     if (watched.unknown) {
         watched.unknown = [&person = context.person, named, unknown = watch.unknown](const QString& said,
                                                                                      bool printsNow) {

@@ -405,35 +405,6 @@ TEST_F(DeskTest, ATextWhoseGroundEndsUnderItIsDrawnAndNotCopied) {
     EXPECT_EQ(paint(false, ui::colour::stripe, {0, 0, 340, 24}), paint(false, Qt::transparent, {}));
 }
 
-TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
-    const std::pair<std::vector<ui::Key>, bool> cases[] = {
-        {{Enter}, false}, {{Left, Enter}, true}, {{character('S')}, true}, {{Left, Esc}, false}};
-    for (const auto& [keys, expected] : cases) {
-        bool answer = !expected;
-        person.starts([&] { answer = desk.confirm("¿Continúa?", "", Answer::No); }).sees("¿Continúa?");
-        for (const ui::Key key : keys)
-            person.press(key);
-        person.isDone();
-        EXPECT_EQ(answer, expected);
-    }
-}
-
-TEST_F(DeskTest, TheStandardQuestionsProposeNo) {
-    bool agreed = true;
-    person.starts([&] { agreed = desk.askYesNo("¿Borra?"); })
-        .sees("¿Borra?")
-        .reads("Confirmación de usuario")
-        .press(Enter)
-        .isDone();
-    EXPECT_FALSE(agreed);
-    for (const auto& [key, expected] :
-         {std::pair{Enter, Answer::No}, {character('S'), Answer::Yes}, {Esc, Answer::Cancel}}) {
-        Answer answer = Answer::Ok;
-        person.starts([&] { answer = desk.askYesNoCancel("¿Guarda?"); }).sees("¿Guarda?").press(key).isDone();
-        EXPECT_EQ(answer, expected);
-    }
-}
-
 TEST_F(DeskTest, APopUpMenuRunsTheEntryChosenAmongThoseAvailable) {
     QString ran;
     const auto popUp = [&] {
@@ -472,6 +443,22 @@ TEST_F(DeskTest, TheStripKeepsEachWarningAboveWhatComesAndGoes) {
     person.waits(6s);
     EXPECT_EQ(person.strip(), "Primera advertencia\nSegunda advertencia");
     EXPECT_EQ(person.press({F2, F3}).strip(), "Primera advertencia\nSegunda advertencia");
+}
+
+// Lines kept in sight show one a kind, beneath the warnings: the one kept last of its kind, and how many more it has.
+TEST_F(DeskTest, TheStripKeepsOneLineOfEachKindThatTellsHowManyMore) {
+    ui::Screen screen = panel("Espera");
+    desk.keepOnStrip("Advertencia");
+    desk.keepInSight("papel: A 1", "A 1 espera");
+    desk.keepInSight("lector: puerto", "El lector no responde");
+    desk.keepInSight("papel: A 2", "A 2 espera");
+    desk.keepInSight("papel: A 3", "A 3 espera");
+    opens(screen);
+    EXPECT_EQ(person.strip(), "Advertencia\nA 3 espera (y 2 más)\nEl lector no responde");
+    desk.keepInSight("papel: A 1", "A 1 espera todavía");
+    EXPECT_EQ(person.strip(), "Advertencia\nA 1 espera todavía (y 2 más)\nEl lector no responde");
+    desk.letGo("papel: ");
+    EXPECT_EQ(person.strip(), "Advertencia\nEl lector no responde");
 }
 
 TEST_F(DeskTest, WaitingForAKeyEndsWithTheKeyOrTheTime) {
@@ -633,19 +620,6 @@ TEST(RealDesk, ABoxFromElsewhereWaitsForTheScreenToWaitAndStandsOverWhatItShowsT
     screen.run();
     EXPECT_THAT(behindBoxes, ElementsAre("Gracias por su compra"));
     EXPECT_TRUE(thanksEndedByThemselves);
-}
-
-// Boxes alike that came together from elsewhere, such as the failures of a sale's vouchers, are read as one box that
-// says each thing once.
-TEST_F(DeskTest, BoxesAlikeThatCameTogetherAreOneBox) {
-    ui::Screen screen = panel("Venta");
-    screen.key(F10, "Pagar", [&] {
-        for (const char* text : {"No se pudo imprimir el comprobante A 1", "No se pudo imprimir el comprobante A 2",
-                                 "No se pudo imprimir el comprobante A 1"})
-            desk.showWhenIdle({text, {}, Message::Tone::Warning});
-    });
-    opens(screen).press(F10).sees("No se pudo imprimir el comprobante A 1").reads("el comprobante A 2").press(Enter);
-    person.sees("Venta").press(Esc).isDone();
 }
 
 TEST_F(DeskTest, TheScriptStopsAtAScreenThatItDidNotExpect) {

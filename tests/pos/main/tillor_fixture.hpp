@@ -166,7 +166,7 @@ protected:
         user.sees(QString("El comprobante e-Ticket Serie AA Nro. %1 todavía no salió: la impresora no responde")
                       .arg(voucher))
             .reads("Saldrá en cuanto responda")
-            .press(Enter)
+            .acknowledges("todavía no salió")
             .sees("Espera por nuevo cliente")
             .waits(std::chrono::seconds(2));
     }

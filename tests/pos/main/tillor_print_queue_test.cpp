@@ -83,7 +83,7 @@ TEST_F(UnansweredAtTheLastStart, AVoucherInDoubtAtASilentServerWaitsForItsProof)
         waitsForABox();
         user.sees("No se sabe si salió el comprobante e-Ticket Serie AA Nro. ")
             .reads("la impresora no responde. En cuanto responda saldrá si no había salido")
-            .press(Enter);
+            .acknowledges("No se sabe si salió");
         queue.answers();
         for (const QDeadlineTimer patience(std::chrono::minutes(1)); remembersAny() && !patience.hasExpired();)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -179,7 +179,7 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
     user.sees("El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja está "
               "detenida (Sin papel)")
         .reads("Saldrá cuando la impresora vuelva a imprimir")
-        .press(Enter)
+        .acknowledges("espera en la cola")
         .sees("Espera por nuevo cliente")
         .waits(2s)
         .press(Esc);
@@ -194,6 +194,38 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
                .sees("La impresora caja está detenida")
                .reads("espera en su cola")
                .press(Enter));
+}
+
+// The printer is stopped, and the cashier, paid the exact amount, gives the Enter that ends a sale with change as the
+// box that says that the voucher waits shows over the sale's thanks: the box stays until she can have read it, and her
+// Enter goes on after it to the thanks, which it ends, as it would have without the box. The strip goes on saying that
+// the voucher waits, over whatever screen comes, until the printer prints again and the next voucher goes out without
+// waiting.
+TEST_F(Tillor, TheWarningThatAVoucherWaitsIsReadBeforeAnEnterClosesItAndStaysOnTheStrip) {
+    const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true, .stoppedBecause = "Sin papel"});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    sellsToldAtTheLogin("La impresora caja está detenida (Sin papel)");
+    const QString waits =
+        "El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja "
+        "está detenida (Sin papel)";
+    user.sees(waits).press(Enter).sees(waits).reads("podrá cerrarlo en un momento");
+    user.waits(Message::momentToRead).press(Enter).sees("Espera por nuevo cliente").reads("Siguiente cliente");
+    EXPECT_THAT(user.strip(), HasText(waits));
+
+    queue.starts();
+    ASSERT_TRUE(queue.waitUntilFinished());
+    user.press(Enter).sees("El Cliente");
+    EXPECT_THAT(user.strip(), HasText(waits)) << "over the next sale's screens";
+    user.press(F7).sees("Pasar los productos 2015").scans("100").press(F10).sees("Pago en caja").enters("122");
+    for (const QDeadlineTimer patience(std::chrono::minutes(1));
+         user.strip().contains(waits) && !patience.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        user.looksAgain();
+    }
+    EXPECT_THAT(user.strip(), Not(HasText("espera en la cola")));
+    EXPECT_FALSE(user.isAtBox());
+    leavesAfterTheThanks(user);
 }
 
 // The print server hangs, taking connections and answering nothing, as the cashier logs in: she is told so at the
@@ -233,7 +265,7 @@ TEST_F(Tillor, AJobThatTheQueueHoldsIsToldAtTheSale) {
         user.sees("El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja "
                   "retiene el trabajo hasta que se lo libere")
             .reads("Saldrá cuando se lo libere")
-            .press(Enter));
+            .acknowledges("espera en la cola"));
     ASSERT_EQ(queue.jobs().size(), 1U);
     EXPECT_FALSE(queue.jobs()[0].finished);
 }
@@ -253,7 +285,7 @@ TEST_F(Tillor, AVoucherThatAFullQueueRefusesIsToldAtTheSaleAndComesOutOnceThereI
     user.sees("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora caja no admite más trabajos por "
               "ahora")
         .reads("Saldrá en cuanto la impresora imprima lo que ya tiene")
-        .press(Enter)
+        .acknowledges("todavía no salió")
         .sees("Espera por nuevo cliente");
 
     queue.starts();
@@ -328,7 +360,7 @@ TEST_F(Tillor, AWithdrawalsSlipsBehindAHangingServerAreToldAsTheyWait) {
     user.sees("El comprobante 1 del retiro de $ 50,00 de la sesión ")
         .reads("todavía no salió: la impresora no responde. Saldrá en cuanto responda")
         .reads("El comprobante 2 del retiro de $ 50,00 de la sesión ")
-        .press(Enter);
+        .acknowledges("todavía no salió");
     queue.answers();
     waitsForJobs(queue, 2);
     EXPECT_EQ(queue.jobs().size(), 2U);
@@ -380,7 +412,7 @@ TEST_F(Tillor, APrintServerThatTricklesItsHandshakeHoldsTheLoginAndTheSaleSecond
     QElapsedTimer took;
     took.start();
     sellsToldAtTheLogin("La impresora no responde");
-    user.sees("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora no responde").press(Enter);
+    user.acknowledges("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora no responde");
     EXPECT_LT(took.elapsed(), 15'000);
     user.alwaysAcknowledges("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 1");
     leavesAfterTheThanks(user);

@@ -61,7 +61,8 @@ void ScriptedOperator::awaitInput() {
         // Outside any step, as the program's printer tells what it has left as the program ends, a box that is always
         // acknowledged is read and closed all the same.
         if (std::ranges::any_of(alwaysAcknowledged_, [this](const QString& text) { return isAt(text); })) {
-            desk_.pressNext(Enter);
+            if (!readsOn())
+                desk_.pressNext(Enter);
             return;
         }
         throw ScriptError(("Waiting for a key outside starts(), with " + whatIsInFront()).toStdString());
@@ -87,6 +88,15 @@ ScriptedOperator& ScriptedOperator::starts(std::function<void()> program, Step s
 }
 
 ScriptedOperator& ScriptedOperator::looksAgain() {
+    letsTheProgramRun();
+    for (const QString& text : alwaysAcknowledged_) {
+        if (running() && isAt(text))
+            return acknowledges(text);
+    }
+    return *this;
+}
+
+void ScriptedOperator::letsTheProgramRun() {
     if (running()) {
         const QScopedValueRollback turn(programsTurn_, true);
         program_->resume();
@@ -104,11 +114,6 @@ ScriptedOperator& ScriptedOperator::looksAgain() {
         }
         endsStandBy(standBy);
     }
-    for (const QString& text : alwaysAcknowledged_) {
-        if (running() && isAt(text))
-            return acknowledges(text);
-    }
-    return *this;
 }
 
 void ScriptedOperator::bears(StandBy& standBy) {
@@ -156,8 +161,16 @@ bool ScriptedOperator::isAtBox() const {
 }
 
 bool ScriptedOperator::isAt(const QString& title) const {
-    if (isAtBox())
-        return !title.isEmpty() && anyContains(sight().texts.mid(1), title);
+    if (isAtBox()) {
+        // The box's own words, not those of the status line and the strip, which come last.
+        const ui::Sight seen = sight();
+        QStringList own = seen.texts.mid(1);
+        for (const QString& over : {seen.strip, seen.status}) {
+            if (!over.isEmpty() && !own.isEmpty() && own.last() == over)
+                own.removeLast();
+        }
+        return !title.isEmpty() && anyContains(own, title);
+    }
     return desk_.front() && (desk_.front()->title() == title || desk_.front()->heading() == title);
 }
 
@@ -251,10 +264,21 @@ ScriptedOperator& ScriptedOperator::typesAhead(const std::vector<std::variant<QS
     return *this;
 }
 
+bool ScriptedOperator::readsOn() {
+    const bool reading = isAtBox() && sight().dimmed.contains("Aceptar") && desk_.nextAlarm();
+    if (reading)
+        clock_.advance(std::max(Clock::Duration::zero(), *desk_.nextAlarm() - clock_.elapsed()));
+    return reading;
+}
+
 ScriptedOperator& ScriptedOperator::acknowledges(const QString& text, Step step) {
     if (!isAtBox())
         fail("Expected a box that says \"" + text + '"', step);
-    return sees(text, step).press(Enter, step);
+    sees(text, step);
+    // Only the program runs meanwhile: the box is still his to answer, once.
+    while (readsOn())
+        letsTheProgramRun();
+    return press(Enter, step);
 }
 
 ScriptedOperator& ScriptedOperator::answers(const QString& text, Answer answer, Step step) {

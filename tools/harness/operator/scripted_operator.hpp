@@ -66,7 +66,7 @@ public:
     Self& scans(const QString& code, Step step = {});
     /// Sends all the keys before the program takes the first, whatever screens they will reach. "\n" is Enter.
     Self& typesAhead(const std::vector<std::variant<QString, ui::Key>>& burst, Step step = {});
-    /// Sees a box with that text and presses Enter.
+    /// Sees a box with that text, reads it for as long as it takes no key (`Message::readFirst`), and presses Enter.
     Self& acknowledges(const QString& text, Step step = {});
     /// Sees a question with that text and gives that answer.
     Self& answers(const QString& text, Answer answer, Step step = {});
@@ -154,6 +154,10 @@ private:
             onPainted_();
     }
 
+    /// Gives the program its turn, until it waits for a key: through its stand-bys, and its waits for Esc alone.
+    void letsTheProgramRun();
+    /// At a box that takes no key yet, moves the clock to when it does, as a person reads it meanwhile: whether it did.
+    bool readsOn();
     void send(const ui::Keystroke& stroke);
     void send(const QString& text);
     void sendAll(const std::vector<std::variant<QString, ui::Key>>& burst);
