@@ -99,10 +99,14 @@ QString waitingPaper(const QString& named, const report::Printer::Delay& delay) 
 QString paperInDoubt(const QString& named, const QString& said, bool printsNow) {
     const bool plural = isPlural(named);
     const QString copies = plural ? "copias" : "una copia";
+    // The next start asks the printer first, as the note stands: only a printer that cannot tell by then gets a copy.
+    const QString atTheNextStart =
+        plural ? ". Cuando el programa se inicie de nuevo saldrán si no habían salido, o copias si la impresora ya no "
+                 "puede decirlo."
+               : ". Cuando el programa se inicie de nuevo saldrá si no había salido, o una copia si la impresora ya "
+                 "no puede decirlo.";
     return (plural ? "No se sabe si salieron " : "No se sabe si salió ") + named + ": " + said +
-           (printsNow ? (plural ? ". Se imprimen " : ". Se imprime ") + copies + '.'
-                      : (plural ? ". Se imprimirán " : ". Se imprimirá ") + copies +
-                            " cuando el programa se inicie de nuevo.");
+           (printsNow ? (plural ? ". Se imprimen " : ". Se imprime ") + copies + '.' : atTheNextStart);
 }
 
 void watchWaits(Context& context, const QString& named, report::Printer::Watch& watch) {

@@ -140,7 +140,11 @@ TEST_F(Confirmation, AVoucherThatThePrinterCannotTellOfIsToldAndPrintedAsACopy) 
     printer.documents.clear();
     printer.inDoubt = RecordingPrinter::InDoubt{"la impresora caja no responde", false};
     EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
-    EXPECT_THAT(person.shown, ElementsAre(HasText("Se imprimirá una copia cuando el programa se inicie de nuevo.")));
+    EXPECT_THAT(
+        person.shown,
+        ElementsAre(HasText(
+            "Cuando el programa se inicie de nuevo saldrá si no había salido, o una copia si la impresora ya no "
+            "puede decirlo.")));
     EXPECT_EQ(printer.documents.size(), 1U);
     tellRememberedConfirmations(till);
     EXPECT_THAT(person.shown.back(), HasText("La impresora no pudo imprimir los comprobantes de una venta."));
