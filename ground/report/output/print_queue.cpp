@@ -342,23 +342,31 @@ QueuedJob::Witness witnessOf(const ListedJob& job) {
 }
 
 /// The job by which the queue's history is known to be the same one when it is asked about a document noted now: the
-/// job that it finished last, among the few that it finished last, which a server lists the newest first. Any job
-/// finished before a document was noted witnesses it, since the document's job is numbered after it and finishes after
-/// it, and a server lets finished jobs go in the order of their numbers, or of their ends: the newest is let go of
-/// last. A queue that keeps no finished job, as a full one that let them all go to make room, is witnessed by the
-/// newest job that it holds, as numbers only grow and its turn comes before the document's. None when the queue holds
-/// no job at all; nothing when it did not answer in time, or refused, as `cupsLastError` says.
+/// job that it finished last, the newest of those that finished in the same second. Any job finished before a document
+/// was noted witnesses it, since the document's job is numbered after it and finishes after it, and a server lets
+/// finished jobs go in the order of their numbers, or of their ends: the newest is let go of last. A queue that keeps
+/// no finished job, as a full one that let them all go to make room, is witnessed by the newest job that it holds, as
+/// numbers only grow and its turn comes before the document's. None when the queue holds no job at all; nothing when
+/// it did not answer in time, or refused, as `cupsLastError` says.
 std::optional<std::optional<QueuedJob::Witness>> witnessIn(const Exchange& exchange, const QString& queue) {
-    constexpr int newest = 20;
-    const std::optional<std::vector<ListedJob>> finished =
-        askForJobs(exchange, queue, "completed", {{"limit", newest}});
-    if (!finished)
+    // A server lists its finished jobs by when they finished, to the second, the last second first, and cupsd lists
+    // those of one second by their numbers, the oldest first: a busy queue finishes hundreds in a second, of which the
+    // first listed is the oldest. The queue's jobs from that one on hold every job that it finished since.
+    const std::optional<std::vector<ListedJob>> last = askForJobs(exchange, queue, "completed", {{"limit", 1}});
+    if (!last)
         return std::nullopt;
-    const auto endsLater = [](const ListedJob& one, const ListedJob& other) {
-        return std::pair(one.completed, one.number) < std::pair(other.completed, other.number);
-    };
-    if (const auto last = std::ranges::max_element(*finished, endsLater); last != finished->end() && isFinished(*last))
-        return std::optional(witnessOf(*last));
+    if (!last->empty() && isFinished(last->front())) {
+        std::optional<std::vector<ListedJob>> since =
+            askForJobs(exchange, queue, "all", {{"first-job-id", last->front().number}});
+        if (!since)
+            return std::nullopt;
+        std::erase_if(*since, [](const ListedJob& job) { return !isFinished(job); });
+        since->push_back(last->front());
+        const auto endsLater = [](const ListedJob& one, const ListedJob& other) {
+            return std::pair(one.completed, one.number) < std::pair(other.completed, other.number);
+        };
+        return std::optional(witnessOf(*std::ranges::max_element(*since, endsLater)));
+    }
     const std::optional<std::vector<ListedJob>> held = askForJobs(exchange, queue, "not-completed", {});
     if (!held)
         return std::nullopt;

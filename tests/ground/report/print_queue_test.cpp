@@ -164,6 +164,24 @@ TEST_F(OnTheSystemsPrinter, AFullQueueThatFinishedNoJobStillWitnessesADocument) 
     EXPECT_EQ(workstation.outcomeOf(refused), unknown) << "its witness went";
 }
 
+// A busy queue finishes many jobs within one second, the server's measure of when each finished: a document noted then
+// is witnessed by the newest of them, which the server lets go of last, so that it is still known never to have come
+// out until the queue has let go of every job that stood before it.
+TEST_F(OnTheSystemsPrinter, ADocumentIsWitnessedByTheNewestOfTheJobsFinishedInOneSecond) {
+    constexpr int kept = 40;
+    const PrivatePrintQueue queue(scratch.path("queue"), {.keptJobs = kept});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    constexpr int finished = 30;
+    queue.hasFinished(finished);
+    const QString neverHanded = handsOver("no se puede anotar");
+    queue.hasFinished(kept - 3);
+    ASSERT_GT(queue.jobs().front().number, finished - 5) << "the oldest finished jobs went to make room";
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+    queue.hasFinished(finished);
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "its witness went";
+}
+
 // Job numbers end at the largest that a job may have: the server lists its last job once, and what became of each is
 // still told.
 TEST_F(OnTheSystemsPrinter, JobsNumberedUpToTheLargestNumberAreTold) {
