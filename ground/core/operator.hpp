@@ -68,9 +68,6 @@ public:
     virtual void keepInSight(const QString& /*about*/, const QString& /*text*/) {}
     /// Lets go of each line kept about something whose name begins with `about`.
     virtual void letGo(const QString& /*about*/) {}
-    /// Runs `call` on the person's own thread, from whatever thread asks, once what is under way there is done; never
-    /// once the person is gone. Where there is no such thread, at once.
-    virtual void later(std::function<void()> call) { call(); }
 
     void tell(const QString& text, const QString& title = {}) { show({text, title}); }
     void warn(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Warning}); }

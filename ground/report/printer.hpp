@@ -47,6 +47,9 @@ public:
         /// until the printer is started again or the job released; for a print server that does not answer, until it
         /// does; or for a queue that takes no more jobs for now, until it does. What the operator must be told.
         std::function<void(const Delay& delay)> waiting;
+        /// On the caller's thread, as `waiting` is, once it is printed, or handed to a queue that prints it in its
+        /// turn, without waiting: as far as the document can tell, the printer prints again.
+        std::function<void()> wentOut;
         /// On the caller's thread, as `Failed` is, when the printer can no longer tell whether the document came out:
         /// it may have reached the print server, whose answer was lost, and its queue cannot say, deleted, made anew or
         /// its history begun again. The note of its job stands, as of a document that may have come out; `printsNow`
@@ -95,10 +98,14 @@ public:
                 return;
             }
         }
-        if (const std::optional<QString> failure = print(document))
+        if (const std::optional<QString> failure = print(document)) {
             failed(*failure);
-        else if (watch.printed)
+            return;
+        }
+        if (watch.printed)
             watch.printed();
+        if (watch.wentOut)
+            watch.wentOut();
     }
     /// Whether the document that `Watch::handing` heard of under that name came out, by now or in an earlier run.
     [[nodiscard]] virtual Outcome outcomeOf(const QString& /*job*/) const { return Outcome::Unknown; }

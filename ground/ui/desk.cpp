@@ -210,11 +210,6 @@ void Desk::letGo(const QString& about) {
     paintNow();
 }
 
-void Desk::later(std::function<void()> call) {
-    // The window goes with the desk, and what was left for it with the window.
-    QMetaObject::invokeMethod(window_.get(), std::move(call), Qt::QueuedConnection);
-}
-
 void Desk::paintStrip() {
     QStringList lines = stripKept_;
     // One line a kind: the one kept last, and how many more of its kind there are.

@@ -92,7 +92,6 @@ public:
     /// last of its kind, followed by how many more of its kind there are: "(y 3 más)".
     void keepInSight(const QString& about, const QString& text) override;
     void letGo(const QString& about) override;
-    void later(std::function<void()> call) override;
 
     /// A small menu. Returns the place of the chosen entry.
     std::optional<int> choose(const QString& title, const QStringList& entries, int preselected = 0);

@@ -3,9 +3,6 @@
 #include "ground/core/busy_wait.hpp"
 #include "ground/core/operator.hpp"
 
-#include <atomic>
-#include <memory>
-
 namespace pos {
 namespace {
 
@@ -110,9 +107,7 @@ QString paperInDoubt(const QString& named, const QString& said, bool printsNow) 
 }
 
 void watchWaits(Context& context, const QString& named, report::Printer::Watch& watch) {
-    // How often the paper has been told to wait, on the person's thread.
-    const auto told = std::make_shared<std::atomic<int>>(0);
-    watch.waiting = [&person = context.person, named, told](const report::Printer::Delay& delay) {
+    watch.waiting = [&person = context.person, named](const report::Printer::Delay& delay) {
         const QString text = waitingPaper(named, delay);
         Message box{text, {}, Message::Tone::Warning};
         box.readFirst = Message::momentToRead;
@@ -120,21 +115,9 @@ void watchWaits(Context& context, const QString& named, report::Printer::Watch& 
         // The strip keeps what the box says up to why the paper waits: it stays over every screen.
         const qsizetype why = text.indexOf(delay.said);
         person.keepInSight(waitingPapers + named, why < 0 ? text : text.left(why + delay.said.size()) + '.');
-        ++*told;
     };
-    // The printer hears that a paper was handed to a queue before it asks whether the queue is stopped, and tells that
-    // the paper waits after that, on the person's thread: what it tells of this one has been heard two turns on. One
-    // that went out then without waiting went out behind those that waited before it, or in their stead.
-    watch.printed = [&person = context.person, told, printed = watch.printed] {
-        if (printed)
-            printed();
-        person.later([&person, told, before = told->load()] {
-            person.later([&person, told, before] {
-                if (*told == before)
-                    person.letGo(waitingPapers);
-            });
-        });
-    };
+    // One that goes out without waiting goes out behind those that waited before it, or in their stead.
+    watch.wentOut = [&person = context.person] { person.letGo(waitingPapers); };
 }
 
 } // namespace pos

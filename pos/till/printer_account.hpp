@@ -32,7 +32,7 @@ void tellIfStopped(Context& context, const report::Printer::Account& account);
 /// Gives the paper's watch what tells the cashier that it waits (`report::Printer::Watch::waiting`): a box over what
 /// stands once the till waits for her, which she must read before it takes a key, and a line on the strip, which stays
 /// while the paper waits, as far as the till can hear: until it, or a paper handed over after it, goes out without
-/// waiting (`Watch::printed`, which runs what it ran before), or a login finds the printer printing.
+/// waiting (`Watch::wentOut`), or a login finds the printer printing.
 void watchWaits(Context& context, const QString& named, report::Printer::Watch& watch);
 
 } // namespace pos

@@ -203,6 +203,8 @@ void WorkstationPrinter::printLater(const Document& document, const Failed& fail
                       }
                       if (!handed.failure && watch.printed)
                           watch.printed();
+                      if (!handed.failure && !handed.delay && watch.wentOut)
+                          onCallersThread(watch.wentOut);
                       if (handed.failure)
                           onCallersThread([failed, text = *std::move(handed.failure)] { failed(text); });
                       else if (handed.delay && watch.waiting)

@@ -63,10 +63,11 @@ TEST_F(OnTheSystemsPrinter, AJobThatWaitsWillComeOutUnlessItIsCancelled) {
         GTEST_SKIP() << queue.unavailable()->toStdString();
     QStringList heard;
     workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
-                           {.waiting = [&heard](const Printer::Delay& delay) { heard << delay.said; }});
+                           {.waiting = [&heard](const Printer::Delay& delay) { heard << delay.said; },
+                            .wentOut = [&heard] { heard << "salió"; }});
     workstation.waitUntilPrinted();
     QCoreApplication::processEvents();
-    EXPECT_THAT(heard, ElementsAre(HasText("la impresora caja está detenida")));
+    EXPECT_THAT(heard, ElementsAre(HasText("la impresora caja está detenida"))) << "it waits, and did not go out";
     const std::optional<Printer::Delay> stopped = workstation.account({}).stopped;
     ASSERT_TRUE(stopped);
     EXPECT_EQ(stopped->cause, Printer::Delay::Cause::Stopped);
@@ -336,7 +337,8 @@ TEST_F(OnTheSystemsPrinter, AJobThatMayHaveReachedAQueueGoneSinceIsInDoubtAtTheN
 }
 
 // A print server that answers each question a little after the whole exchange's patience is given longer at each
-// attempt: the document that waited for it comes out, once, and the one who handed it over heard that it waited.
+// attempt: the document that waited for it comes out, once, and the one who handed it over heard that it waited, and
+// then that it went out.
 TEST_F(OnTheSystemsPrinter, AServerSlowerThanThePatienceGetsTheDocumentAtALaterAttempt) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
@@ -346,7 +348,8 @@ TEST_F(OnTheSystemsPrinter, AServerSlowerThanThePatienceGetsTheDocumentAtALaterA
     relay.delaysAnswers(printServerPatience + std::chrono::milliseconds(100));
     QStringList heard;
     workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
-                           {.waiting = [&heard](const Printer::Delay& delay) { heard << delay.said; }});
+                           {.waiting = [&heard](const Printer::Delay& delay) { heard << delay.said; },
+                            .wentOut = [&heard] { heard << "salió"; }});
     const QDeadlineTimer patience(std::chrono::minutes(1));
     while (queue.jobs().empty() && !patience.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
@@ -356,7 +359,7 @@ TEST_F(OnTheSystemsPrinter, AServerSlowerThanThePatienceGetsTheDocumentAtALaterA
     workstation.waitUntilPrinted();
     QCoreApplication::processEvents();
     EXPECT_EQ(queue.jobs().size(), 1U);
-    EXPECT_THAT(heard, ElementsAre(HasText("no responde")));
+    EXPECT_THAT(heard, ElementsAre(HasText("no responde"), "salió"));
 }
 
 // While a document that waits for a server that hangs is tried again, those handed over after it are told at once that
